@@ -1,0 +1,83 @@
+// The emulated PC, as the analyzer reaches it: memory, I/O ports,
+// software interrupts, the text console and the presenter's frame hooks.
+//
+// Everything the analyzer's own code knows of the machine goes through
+// the free routines below; nothing outside analyzer/platform includes an
+// SDL or Linux header. One Pc is one machine: tests may make several.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvo {
+
+struct Pc;
+
+// 8086 registers as a service call takes and returns them.
+struct Regs {
+    uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
+    uint16_t si = 0, di = 0, bp = 0;
+    uint16_t ds = 0, es = 0;
+    uint16_t flags = 0;  // bit 0: carry (error return of DOS services)
+};
+
+constexpr uint8_t hib(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
+constexpr uint8_t lob(uint16_t w) { return static_cast<uint8_t>(w & 0xFF); }
+constexpr uint16_t mkw(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi << 8 | lo); }
+
+// How the machine is presented. pccfg() fills it from the environment:
+//   TARVO_VIDEO   "none" for headless, anything else or unset: window
+//   TARVO_SCRIPT  input script file (headless and window alike)
+//   TARVO_FRAMES  end after this many main-loop frames (0: never)
+//   TARVO_MOUSE   "0": no mouse driver installed
+struct PcConfig {
+    bool headless = false;
+    std::string script;
+    long frames = 0;
+    bool mouse = true;
+    std::string cmdtail;  // the program's command tail, at most 126 characters
+};
+
+// Reads the environment into cfg; false with a message naming the
+// variable when a value is malformed.
+bool pccfg(PcConfig& cfg, std::string& error);
+
+// Powers the machine on in 80 x 25 colour text mode with the presenter
+// chosen by cfg. nullptr with a message on failure (fonts missing, no
+// display, a malformed script line).
+Pc* pcopen(const PcConfig& cfg, std::string& error);
+void pcclose(Pc* pc);
+
+// Software interrupt: 10h video BIOS, 16h keyboard BIOS, 21h DOS,
+// 33h mouse driver (only when its vector is installed).
+void int86(Pc& pc, uint8_t vector, Regs& r);
+
+// I/O ports (EGA Sequencer 3C4h/3C5h, Graphics Controller 3CEh/3CFh, ...).
+uint8_t inb(Pc& pc, uint16_t port);
+void outb(Pc& pc, uint16_t port, uint8_t value);
+
+// Real-mode memory: interrupt table and BIOS data area, the frame buffers
+// at A000h and B800h (an EGA read loads the latches), the video ROM.
+uint8_t peekb(Pc& pc, uint16_t seg, uint16_t off);
+void pokeb(Pc& pc, uint16_t seg, uint16_t off, uint8_t value);
+uint16_t peekw(Pc& pc, uint16_t seg, uint16_t off);
+void pokew(Pc& pc, uint16_t seg, uint16_t off, uint16_t value);
+
+// The end of one main-loop frame: the presenter shows the screen (in a
+// window at the display's refresh rate) and the frame count advances.
+void pcframe(Pc& pc);
+
+// True once the window has been closed or TARVO_FRAMES frames have run:
+// the caller then ends the program the way its exit command does.
+bool pcquit(const Pc& pc);
+
+// Text console: the 80 x 25 text screen and the window's keyboard, or
+// standard output and standard input when headless.
+void conout(Pc& pc, std::string_view text);
+// Reads one line without its end; false at the end of input.
+bool conline(Pc& pc, std::string& line);
+// A message that ends the program: on the console and on standard error.
+void confatal(Pc& pc, std::string_view text);
+
+}  // namespace tarvo
