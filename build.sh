@@ -60,11 +60,11 @@ case "$cmd" in
   run)
     install_missing
     configure_and_build build/release
-    if [ -x build/release/analyzer/tarvo ]; then
-      exec build/release/analyzer/tarvo
+    if [ -x build/release/bin/tarvo ]; then
+      exec build/release/bin/tarvo
     fi
     echo "Built. The analyzer is not there yet; the programs built so far:"
-    find build/release -maxdepth 3 -type f -perm -u+x \( -name firdesign -o -name byte2int -o -name tarvo \) -print
+    ls build/release/bin
     ;;
   test)
     install_missing
