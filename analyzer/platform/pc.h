@@ -19,7 +19,12 @@ struct Regs {
     uint16_t ax = 0, bx = 0, cx = 0, dx = 0;
     uint16_t si = 0, di = 0, bp = 0;
     uint16_t ds = 0, es = 0;
-    uint16_t flags = 0;  // bit 0: carry (error return of DOS services)
+    uint16_t flags = 0;  // flagcf, flagzf
+};
+
+enum : uint16_t {
+    flagcf = 0x0001,  // carry: error return of DOS services
+    flagzf = 0x0040,  // zero: int 16h service 01h found no key waiting
 };
 
 constexpr uint8_t hib(uint16_t w) { return static_cast<uint8_t>(w >> 8); }
@@ -31,13 +36,24 @@ constexpr uint16_t mkw(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi
 //   TARVO_SCRIPT  input script file (headless and window alike)
 //   TARVO_FRAMES  end after this many main-loop frames (0: never)
 //   TARVO_MOUSE   "0": no mouse driver installed
+//   TARVO_FONTDIR folder of the console fonts (default /usr/share/consolefonts)
 struct PcConfig {
     bool headless = false;
     std::string script;
     long frames = 0;
     bool mouse = true;
     std::string cmdtail;  // the program's command tail, at most 126 characters
+                          // (DOS's limit: longer tails are cut there)
+    std::string fontdir;  // empty: the default folder
+    // Hardware variants, for tests; pccfg leaves them alone.
+    bool ega = true;      // false: a CGA only (no EGA BIOS, no A000h memory)
+    bool mono = false;    // start in monochrome text mode 7 at B000h
 };
+
+// Conventional memory that the program owns for buffers it hands to
+// services by segment:offset (the palette table of int 10h 1002h, ...):
+// 64 KB from pcbuf:0000. Nothing of the machine lives there.
+constexpr uint16_t pcbuf = 0x2000;
 
 // Reads the environment into cfg; false with a message naming the
 // variable when a value is malformed.
@@ -79,5 +95,8 @@ void conout(Pc& pc, std::string_view text);
 bool conline(Pc& pc, std::string& line);
 // A message that ends the program: on the console and on standard error.
 void confatal(Pc& pc, std::string_view text);
+
+// The environment variables above and the window's controls, for --help.
+const char* pchelp();
 
 }  // namespace tarvo
