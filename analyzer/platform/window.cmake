@@ -1,0 +1,26 @@
+# The SDL2 window presenter: library tarvo_window and its tests.
+# Included from this folder's CMakeLists.txt; paths are relative to this file.
+
+find_package(SDL2 CONFIG QUIET)
+if(TARGET SDL2::SDL2)
+  set(TARVO_SDL2 SDL2::SDL2)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(TARVO_SDL2_PC REQUIRED IMPORTED_TARGET sdl2)
+  set(TARVO_SDL2 PkgConfig::TARVO_SDL2_PC)
+endif()
+
+add_library(tarvo_window STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/window.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winkeys.cpp
+)
+target_include_directories(tarvo_window PUBLIC ${PROJECT_SOURCE_DIR}/analyzer)
+target_link_libraries(tarvo_window PUBLIC ${TARVO_SDL2})
+
+file(GLOB TARVO_WINDOW_TEST_SOURCES CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/tests/window_*.cpp)
+if(TARVO_WINDOW_TEST_SOURCES)
+  add_executable(window_tests ${TARVO_WINDOW_TEST_SOURCES})
+  target_link_libraries(window_tests PRIVATE tarvo_window GTest::gtest_main)
+  gtest_discover_tests(window_tests)
+endif()
