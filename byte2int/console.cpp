@@ -1,0 +1,90 @@
+#include "console.h"
+
+#include <cstdlib>
+
+namespace byte2int {
+
+void end_line(Console& con)
+{
+    if (con.mid_line) {
+        std::fputc('\n', con.out);
+        con.mid_line = false;
+    }
+    std::fflush(con.out);
+}
+
+bool blank(std::string_view name)
+{
+    return name.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+namespace {
+
+// Reads one line without its line end. False only when the input ended or
+// failed before any character of the line.
+bool read_line(std::FILE* in, std::string& line)
+{
+    line.clear();
+    for (;;) {
+        const int c = std::fgetc(in);
+        if (c == EOF)
+            return !line.empty() && !std::ferror(in);
+        if (c == '\n')
+            return true;
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
+Ask ask_name(Console& con, int unit, std::string& name)
+{
+    std::string reply;
+    for (;;) {
+        end_line(con);
+        std::fprintf(con.out, "File name missing or blank - please enter file name\nUNIT %d? ", unit);
+        std::fflush(con.out);
+        con.mid_line = true;
+        if (!read_line(con.in, reply))
+            return std::ferror(con.in) ? Ask::read_error : Ask::end_of_input;
+        if (con.echoes)
+            con.mid_line = false;
+        const auto end = reply.find_last_not_of(" \t\r");
+        reply.erase(end == std::string::npos ? 0 : end + 1);
+        if (!blank(reply)) {
+            name = reply;
+            return Ask::name;
+        }
+    }
+}
+
+Ask take_name(Console& con, int unit, std::span<char* const> args, std::size_t& next, std::string& name)
+{
+    if (next < args.size()) {
+        const std::string_view arg = args[next++];
+        if (!blank(arg)) {
+            name = arg;
+            return Ask::name;
+        }
+    }
+    return ask_name(con, unit, name);
+}
+
+std::string quoted(std::string_view name)
+{
+    std::string q = "\"";
+    for (const char c : name)
+        q.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    q.push_back('"');
+    return q;
+}
+
+void stop(Console& con, const std::string& reason)
+{
+    end_line(con);
+    std::fprintf(stderr, "byte2int: %s\n", reason.c_str());
+    std::fflush(stderr);
+    std::exit(1);
+}
+
+}  // namespace byte2int

@@ -1,0 +1,98 @@
+// File names from the command line and from the console prompts, with the
+// console held in memory.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console.h"
+
+namespace byte2int {
+namespace {
+
+const std::string ask2 = "File name missing or blank - please enter file name\nUNIT 2? ";
+const std::string ask3 = "File name missing or blank - please enter file name\nUNIT 3? ";
+
+struct Case {
+    const char* label;
+    std::vector<std::string> args;
+    std::string typed;  // what arrives on the console input
+    bool echoes;        // typed at a terminal
+    Ask got2;
+    std::string name2;
+    Ask got3;  // not asked when unit 2 failed
+    std::string name3;
+    std::string shown;  // the console output, with any partial line ended at the end
+};
+
+// Takes the input name and then the output name, as the program does.
+void run(const Case& c)
+{
+    SCOPED_TRACE(c.label);
+    std::string typed = c.typed;
+    std::FILE* in = typed.empty() ? std::fopen("/dev/null", "r") : fmemopen(typed.data(), typed.size(), "r");
+    ASSERT_NE(in, nullptr);
+    char* shown = nullptr;
+    std::size_t shown_size = 0;
+    std::FILE* out = open_memstream(&shown, &shown_size);
+    ASSERT_NE(out, nullptr);
+
+    std::vector<char*> args;
+    for (const std::string& a : c.args)
+        args.push_back(const_cast<char*>(a.c_str()));
+    Console con{in, out, c.echoes};
+    std::size_t next = 0;
+    std::string name2, name3;
+    const Ask got2 = take_name(con, input_unit, args, next, name2);
+    EXPECT_EQ(got2, c.got2);
+    if (got2 == Ask::name) {
+        EXPECT_EQ(name2, c.name2);
+        const Ask got3 = take_name(con, output_unit, args, next, name3);
+        EXPECT_EQ(got3, c.got3);
+        if (got3 == Ask::name) {
+            EXPECT_EQ(name3, c.name3);
+        }
+    }
+    end_line(con);
+    std::fclose(out);
+    EXPECT_EQ(std::string(shown, shown_size), c.shown);
+    std::free(shown);
+    std::fclose(in);
+}
+
+TEST(TakeName, ArgumentsFirstThenPrompts)
+{
+    const Ask ok = Ask::name;
+    const Ask eof = Ask::end_of_input;
+    const std::string long_name(200, 'x');
+    const Case cases[] = {
+        {"both given", {"in.raw", "out.dat"}, "", false, ok, "in.raw", ok, "out.dat", ""},
+        {"one given: only unit 3 asked", {"in.raw"}, "out.dat\n", false, ok, "in.raw", ok, "out.dat", ask3 + "\n"},
+        {"none given, piped replies", {}, "a\nb\n", false, ok, "a", ok, "b", ask2 + "\n" + ask3 + "\n"},
+        // A terminal echoes the reply's line end, so no line is ended for it.
+        {"none given, typed replies", {}, "a\nb\n", true, ok, "a", ok, "b", ask2 + ask3},
+        {"empty and blank replies repeat the prompt", {}, "\n \t\na\n\nb\n", false, ok, "a", ok, "b",
+         ask2 + "\n" + ask2 + "\n" + ask2 + "\n" + ask3 + "\n" + ask3 + "\n"},
+        {"a blank argument is a missing name", {"  ", "out.dat"}, "a\n", false, ok, "a", ok, "out.dat", ask2 + "\n"},
+        {"trailing blanks and carriage return dropped", {}, " a b \t\r\nb\r\n", false, ok, " a b", ok, "b",
+         ask2 + "\n" + ask3 + "\n"},
+        {"last reply without a line end", {"in.raw"}, "out.dat", false, ok, "in.raw", ok, "out.dat", ask3 + "\n"},
+        {"a long reply is kept whole", {"in.raw"}, long_name + "\n", false, ok, "in.raw", ok, long_name, ask3 + "\n"},
+        {"end of input at unit 2", {}, "", false, eof, "", eof, "", ask2 + "\n"},
+        {"end of input after empty replies", {}, "\n\n", false, eof, "", eof, "", ask2 + "\n" + ask2 + "\n" + ask2 + "\n"},
+        {"end of input at unit 3", {"in.raw"}, "", false, ok, "in.raw", eof, "", ask3 + "\n"},
+    };
+    for (const Case& c : cases)
+        run(c);
+}
+
+TEST(Quoted, KeepsAMessageOnOneLine)
+{
+    EXPECT_EQ(quoted("rec 1.raw"), "\"rec 1.raw\"");
+    EXPECT_EQ(quoted("a\nb\r\x1b"), "\"a?b??\"");
+}
+
+}  // namespace
+}  // namespace byte2int

@@ -1,0 +1,260 @@
+// The built program end to end: console input piped in, files compared in
+// a fresh temporary folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const std::string ask2 = "File name missing or blank - please enter file name\nUNIT 2? ";
+const std::string ask3 = "File name missing or blank - please enter file name\nUNIT 3? ";
+
+struct Result {
+    int status = -1;  // exit status, -1 when the program did not exit normally
+    std::string out;  // console output
+    std::string err;  // error console
+};
+
+class Program : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "byte2int-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    void put(const std::string& name, const Bytes& b)
+    {
+        std::ofstream f(dir / name, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+        ASSERT_TRUE(f.good());
+    }
+    Bytes get(const std::string& name)
+    {
+        std::ifstream f(dir / name, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(f), {});
+    }
+    bool exists(const std::string& name) { return fs::exists(dir / name); }
+
+    // Runs the program in dir with the given arguments and console input.
+    Result run(const std::vector<std::string>& args, const std::string& typed)
+    {
+        put("console.in", Bytes(typed.begin(), typed.end()));
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir(dir.c_str()) != 0)
+                ::_exit(127);
+            const int in = ::open("console.in", O_RDONLY);
+            const int out = ::open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = ::open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
+                ::_exit(127);
+            std::vector<char*> argv{const_cast<char*>(BYTE2INT_PROGRAM)};
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(BYTE2INT_PROGRAM, argv.data());
+            ::_exit(127);
+        }
+        Result r;
+        int ws = 0;
+        if (pid < 0 || ::waitpid(pid, &ws, 0) != pid)
+            return r;
+        if (WIFEXITED(ws))
+            r.status = WEXITSTATUS(ws);
+        const Bytes out = get("console.out");
+        const Bytes err = get("console.err");
+        r.out.assign(out.begin(), out.end());
+        r.err.assign(err.begin(), err.end());
+        for (const char* f : {"console.in", "console.out", "console.err"})
+            fs::remove(dir / f);
+        return r;
+    }
+};
+
+Bytes recording(std::size_t n)
+{
+    Bytes b(n);
+    for (std::size_t i = 0; i < n; ++i)
+        b[i] = static_cast<uint8_t>((i * 37 + i / 3) & 0xFF);
+    return b;
+}
+
+Bytes expected(const Bytes& in)
+{
+    Bytes out;
+    for (std::size_t i = 0; i + 1 < in.size(); i += 2) {
+        const int s = (in[i] - 128) * 32;
+        out.push_back(static_cast<uint8_t>(s & 0xFF));
+        out.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
+    }
+    return out;
+}
+
+TEST_F(Program, ConvertsTheExtremesAndTheZeroLine)
+{
+    put("in.raw", {0x80, 0x00, 0x00, 0x00, 0xFF, 0x12});
+    const Result r = run({"in.raw", "out.dat"}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(get("out.dat"), (Bytes{0x00, 0x00, 0x00, 0xF0, 0xE0, 0x0F}));
+}
+
+TEST_F(Program, OutputHoldsOneSamplePerWholePair)
+{
+    // Lengths around the 16384-byte buffers, and the odd final byte.
+    for (const std::size_t len : {0, 1, 1000, 1001, 16384, 16385, 50001}) {
+        SCOPED_TRACE("input of " + std::to_string(len) + " bytes");
+        const Bytes in = recording(len);
+        put("in.raw", in);
+        const Result r = run({"in.raw", "out.dat"}, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        ASSERT_TRUE(exists("out.dat"));
+        const Bytes out = get("out.dat");
+        EXPECT_EQ(out.size(), len / 2 * 2);
+        EXPECT_EQ(out, expected(in));
+    }
+}
+
+TEST_F(Program, ReplacesAnExistingOutputFile)
+{
+    put("in.raw", {0x81, 0x00});
+    put("out.dat", Bytes(100, 0x55));
+    EXPECT_EQ(run({"in.raw", "out.dat"}, "").status, 0);
+    EXPECT_EQ(get("out.dat"), (Bytes{0x20, 0x00}));
+}
+
+TEST_F(Program, AsksForEachMissingName)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string typed;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"no arguments", {}, "in.raw\nout.dat\n", ask2 + "\n" + ask3 + "\n"},
+        {"input given: only unit 3 asked", {"in.raw"}, "out.dat\n", ask3 + "\n"},
+        {"empty replies repeat the prompt", {}, "\nin.raw\n\n\nout.dat\n",
+         ask2 + "\n" + ask2 + "\n" + ask3 + "\n" + ask3 + "\n" + ask3 + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        put("in.raw", {0x00, 0x01, 0xC0, 0x02});
+        fs::remove(dir / "out.dat");
+        const Result r = run(c.args, c.typed);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.shown);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(get("out.dat"), (Bytes{0x00, 0xF0, 0x00, 0x08}));
+        EXPECT_EQ(get("in.raw"), (Bytes{0x00, 0x01, 0xC0, 0x02}));
+    }
+}
+
+TEST_F(Program, FailuresStopWithOneLineNamingOperationAndFile)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::string> args;
+        std::string typed;
+        std::string message;  // the whole error line
+        std::string shown;    // console output before the stop
+        bool output_made;     // out.dat exists afterwards
+    };
+    const Case cases[] = {
+        {"missing input", {"none.raw", "out.dat"}, "",
+         "cannot open input file \"none.raw\": No such file or directory", "", false},
+        // The output is not asked for once the input failed.
+        {"missing input given at the prompt", {}, "none.raw\nout.dat\n",
+         "cannot open input file \"none.raw\": No such file or directory", ask2 + "\n", false},
+        {"input is a folder", {"sub", "out.dat"}, "", "cannot read input file \"sub\": Is a directory", "", true},
+        {"output in a missing folder", {"in.raw", "nowhere/out.dat"}, "",
+         "cannot create output file \"nowhere/out.dat\": No such file or directory", "", false},
+        {"output is a folder", {"in.raw", "sub"}, "", "cannot create output file \"sub\": Is a directory", "", false},
+        {"end of input at unit 2", {}, "", "cannot read the input file name (UNIT 2): end of input", ask2 + "\n",
+         false},
+        {"end of input after empty replies", {}, "\n\n",
+         "cannot read the input file name (UNIT 2): end of input", ask2 + "\n" + ask2 + "\n" + ask2 + "\n", false},
+        {"end of input at unit 3", {"in.raw"}, "", "cannot read the output file name (UNIT 3): end of input",
+         ask3 + "\n", false},
+        // Creating the output would empty the input it is to be read from.
+        {"output is the input", {"in.raw", "./in.raw"}, "",
+         "output file \"./in.raw\" is the input file; nothing converted", "", false},
+        {"output is a link to the input", {"in.raw", "link.raw"}, "",
+         "output file \"link.raw\" is the input file; nothing converted", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        put("in.raw", recording(1001));
+        fs::create_directories(dir / "sub");
+        fs::remove(dir / "link.raw");
+        fs::create_hard_link(dir / "in.raw", dir / "link.raw");
+        fs::remove(dir / "out.dat");
+        const Result r = run(c.args, c.typed);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "byte2int: " + c.message + "\n");
+        EXPECT_EQ(r.out, c.shown);
+        EXPECT_EQ(exists("out.dat"), c.output_made);
+        EXPECT_EQ(get("in.raw"), recording(1001));
+    }
+}
+
+TEST_F(Program, FailedWriteIsAStop)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no device that is always full";
+    put("in.raw", recording(1000));
+    const Result r = run({"in.raw", "/dev/full"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "byte2int: cannot write output file \"/dev/full\": No space left on device\n");
+}
+
+TEST_F(Program, UnreadableInputIsAStop)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    put("in.raw", recording(10));
+    fs::permissions(dir / "in.raw", fs::perms::none);
+    const Result r = run({"in.raw", "out.dat"}, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "byte2int: cannot open input file \"in.raw\": Permission denied\n");
+    EXPECT_FALSE(exists("out.dat"));
+}
+
+TEST_F(Program, MoreThanTwoArgumentsAreRefused)
+{
+    put("in.raw", recording(10));
+    const Result r = run({"in.raw", "out.dat", "extra"}, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+    EXPECT_NE(r.err.find("too many arguments"), std::string::npos);
+    EXPECT_FALSE(exists("out.dat"));
+}
+
+}  // namespace
