@@ -1,0 +1,38 @@
+#include <cstring>
+
+#include "core/panel.h"
+#include "display/video.h"
+
+namespace tarvo {
+
+// Each line is 41 characters, so that one covers the other completely.
+// The title continues with "[", the version and "]".
+const char* const title = "ORBEL's Real-Time Spectrum Analyzer";
+const char* const notic1 = "tarvo - real-time audio spectrum analyzer";
+const char* const notic2 = "Free software re-created for Linux in C++";
+
+namespace {
+constexpr int bancol = 20;
+}  // namespace
+
+void banner(Video& v, int16_t nframe) {
+    switch (nframe) {
+    case 1:
+    case 45:
+        gtext(v, bancol, 0, uicolr[12], title);
+        gtext(v, -1, -1, uicolr[4], "[");
+        gtext(v, -1, -1, uicolr[12], version);
+        gtext(v, -1, -1, uicolr[4], "]");
+        return;
+    case 35:
+        gtext(v, bancol, 0, uicolr[12], notic1);
+        return;
+    case 40:
+        gtext(v, bancol, 0, uicolr[12], notic2);
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,159 @@
+#include "core/loop.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "core/command.h"
+#include "core/input.h"
+#include "core/panel.h"
+#include "core/wave.h"
+#include "dsp/cepstrum.h"
+#include "platform/pc.h"
+
+namespace tarvo {
+
+namespace {
+
+// planes() selections used by the frame.
+enum Planes : uint16_t {
+    plnliv = 0x0102,  // live trace: read and write plane 1
+    plnhld = 0x0001,  // max-hold trace: write plane 0
+};
+
+constexpr int16_t wavlen = 1024;  // samples per waveform block
+constexpr int16_t wavcol = 512;   // heights drawn of a waveform block
+constexpr int16_t srcrel = 4;     // the real-file source
+
+void drwliv(Analyzer& a, const int16_t* heights, int16_t count) {
+    mshide(*a.pc, a.w.ms.present);
+    planes(a.v, plnliv);
+    plotrc(a.v, a.tr, heights, count);
+}
+
+void drwhld(Analyzer& a) {
+    if (a.s.jhld != 2) return;
+    planes(a.v, plnhld);
+    maxhld(a.v, a.tr);
+}
+
+void spectr(Analyzer& a) {
+    const int16_t n = npts(a.s.jres);
+    getsig(a.src, *a.pc, a.v, a.s.jsrc, n, a.w.ibuf, a.w.rbuf);
+    rfft(a.dsp, a.w.ibuf);
+    pwrlog(a.dsp, a.w.ibuf);
+    drwliv(a, a.w.ibuf, static_cast<int16_t>(n / 2));
+    drwhld(a);
+}
+
+// The real file is transformed once after each change; the frames in
+// between only idle briefly, leaving the trace on the screen.
+void relspc(Analyzer& a) {
+    Work& w = a.w;
+    if (!w.recalc) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        mshide(*a.pc, w.ms.present);
+        return;
+    }
+    const int16_t n = npts(a.s.jres);
+    getsig(a.src, *a.pc, a.v, srcrel, n, &w.nreal, w.rbuf);
+    fltwin(a.fw, a.s.jwdw, w.nreal, w.rbuf);
+    fltfft(w.rbuf, n, lgpts(a.s.jres));
+    fltdb(n, w.rbuf, w.ibuf);
+    drwliv(a, w.ibuf, static_cast<int16_t>(n / 2));
+}
+
+void wavfrm(Analyzer& a) {
+    getsig(a.src, *a.pc, a.v, a.s.jsrc, wavlen, a.w.ibuf, a.w.rbuf);
+    if (a.s.jsrc == srcrel)
+        relcnv(a.w.rbuf, a.w.ibuf, a.w.wpeak, a.w.wstart);
+    else
+        wavcnv(a.w.ibuf, a.w.wstart);
+    drwliv(a, a.w.ibuf + a.w.wstart, wavcol);
+}
+
+void cepstm(Analyzer& a) {
+    const int16_t n = npts(a.s.jres);
+    getsig(a.src, *a.pc, a.v, a.s.jsrc, n, a.w.ibuf, a.w.rbuf);
+    cepstr(a.dsp, a.w.ibuf, a.s.jwdw);
+    drwliv(a, a.w.ibuf, static_cast<int16_t>(n / 2));
+    drwhld(a);
+}
+
+void finish(Analyzer& a) { vidend(a.v); }
+
+}  // namespace
+
+void anlnew(Analyzer& a, Pc& pc, const char* cmdtail) {
+    a.pc = &pc;
+    vidnew(a.v, pc);
+    setdef(a.s, a.w);
+    std::strncpy(a.w.cmdlin, cmdtail, sizeof a.w.cmdlin - 1);
+}
+
+void restrt(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    Work& w = a.w;
+    w.nframe = 1;
+    w.rdcol = -1;
+    fftsiz(a.dsp, npts(s.jres), lgpts(s.jres));
+    fftwin(a.dsp, static_cast<int16_t>(s.jwdw - 1));
+    fftavg(a.dsp, s.javg);
+    vidini(a.v, s.jdsp, w.cellw, w.cellh);
+    uint8_t pal[17];
+    mkpal(s, pal);
+    setpal(a.v, pal);
+    gratic(a.v, s.jgrat);
+    frqlbl(a.v, s.jfun, 4, 0, s.srate / 2);
+    setsig(a.src, *a.pc, s.jsrc, s.srate);
+    w.ms.present = msinit(*a.pc);
+    drwpnl(a.v, s);
+    msshow(*a.pc, w.ms.present);
+}
+
+void funstg(Analyzer& a) {
+    switch (a.s.jfun) {
+    case 2:
+        wavfrm(a);
+        return;
+    case 3:
+        cepstm(a);
+        return;
+    default:
+        if (a.s.jsrc == srcrel)
+            relspc(a);
+        else
+            spectr(a);
+        return;
+    }
+}
+
+Next frame(Analyzer& a) {
+    funstg(a);
+    const Next next = cmdstg(a);
+    if (next != Next::frame) return next;
+    rdout(a.v, a.w, a.s.jfun, a.s.srate);
+    banner(a.v, a.w.nframe);
+    a.w.nframe = static_cast<int16_t>(a.w.nframe + 1);
+    msshow(*a.pc, a.w.ms.present);
+    pcframe(*a.pc);
+    return pcquit(*a.pc) ? Next::quit : Next::frame;
+}
+
+int run(Analyzer& a) {
+    restrt(a);
+    for (;;) {
+        switch (frame(a)) {
+        case Next::frame:
+            break;
+        case Next::restart:
+            restrt(a);
+            break;
+        case Next::quit:
+            finish(a);
+            return 0;
+        }
+    }
+}
+
+}  // namespace tarvo

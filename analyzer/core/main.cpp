@@ -1,0 +1,59 @@
+// The analyzer program: the emulated PC is configured from the
+// environment, the command tail kept, and the main loop run to its end.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/loop.h"
+#include "platform/pc.h"
+
+namespace {
+
+void usage() {
+    std::printf(
+        "usage: tarvo [options]\n"
+        "\n"
+        "Real-time audio spectrum analyzer. Started without options it shows\n"
+        "the live spectrum of its built-in demo signal; keys and right-button\n"
+        "clicks on the status panel change the settings, \"e\" or F10 ends it.\n"
+        "\n%s",
+        tarvo::pchelp());
+}
+
+// The arguments as DOS passes a command tail: each after one blank.
+std::string tail(int argc, char** argv) {
+    std::string t;
+    for (int i = 1; i < argc; ++i) {
+        t += ' ';
+        t += argv[i];
+    }
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        usage();
+        return 0;
+    }
+    tarvo::PcConfig cfg;
+    std::string error;
+    if (!tarvo::pccfg(cfg, error)) {
+        std::fprintf(stderr, "tarvo: %s\n", error.c_str());
+        return 2;
+    }
+    cfg.cmdtail = tail(argc, argv);
+    tarvo::Pc* pc = tarvo::pcopen(cfg, error);
+    if (pc == nullptr) {
+        std::fprintf(stderr, "tarvo: %s\n", error.c_str());
+        return 1;
+    }
+    // Fixed-size state, allocated once for the whole run.
+    auto a = std::make_unique<tarvo::Analyzer>();
+    tarvo::anlnew(*a, *pc, cfg.cmdtail.c_str());
+    const int status = tarvo::run(*a);
+    tarvo::pcclose(pc);
+    return status;
+}

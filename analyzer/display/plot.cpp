@@ -1,0 +1,134 @@
+#include "display/plot.h"
+
+#include <cstring>
+
+#include "display/video.h"
+#include "platform/pc.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr int ncol = 512;     // plot columns
+constexpr int col0 = 9;       // byte column of plot column 0
+constexpr int16_t top = 400;  // highest height in the row table
+
+// planes() selections: read plane in the high byte, write planes low.
+enum Planes : uint16_t {
+    plngrt = 0x0204,  // graticule
+    plntrc = 0x0003,  // both trace planes, for erasing
+    plnall = 0x000F,  // the resting state
+};
+
+// Graticule rows: heights 350 (row 0) down to 30, 40 units apart.
+constexpr int16_t grtrow[9] = {350, 310, 270, 230, 190, 150, 110, 70, 30};
+
+uint16_t addr(const Video& v, int16_t h, int p) {
+    return static_cast<uint16_t>(v.rowtab[h] + col0 + p / 8);
+}
+uint8_t bit(int p) { return static_cast<uint8_t>(0x80 >> (p % 8)); }
+
+void clrpix(Video& v, int16_t h, int p) {
+    const uint16_t a = addr(v, h, p);
+    pokeb(*v.pc, v.fbseg, a, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, a) & ~bit(p)));
+}
+void setpix(Video& v, int16_t h, int p) {
+    const uint16_t a = addr(v, h, p);
+    pokeb(*v.pc, v.fbseg, a, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, a) | bit(p)));
+}
+void xorb(Video& v, uint16_t off, uint8_t mask) {
+    pokeb(*v.pc, v.fbseg, off, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, off) ^ mask));
+}
+
+int16_t limit(int16_t h) { return h < 0 ? 0 : (h > top ? top : h); }
+
+void lines(Video& v) {
+    for (int16_t h : grtrow)
+        for (int c = 9; c <= 72; ++c) xorb(v, static_cast<uint16_t>(v.rowtab[h] + c), 0xFF);
+}
+
+void egagrt(Video& v, int16_t style) {
+    planes(v, plngrt);
+    switch (style) {
+    case 1:
+        for (int16_t h : grtrow) {
+            const uint16_t row = v.rowtab[h];
+            xorb(v, static_cast<uint16_t>(row + 8), 0x0F);
+            xorb(v, static_cast<uint16_t>(row + 73), 0xF0);
+            for (int c = 9; c <= 72; c += 3) xorb(v, static_cast<uint16_t>(row + c), 0x10);
+        }
+        break;
+    case 2:
+        lines(v);
+        break;
+    case 3:
+        lines(v);
+        // Vertical lines every 64 pixels and at the right edge, from row 0
+        // (visited twice, so the top line stays whole) to 16 rows below the
+        // lowest graticule row.
+        for (int16_t h = 350; h >= 14; --h) {
+            const uint16_t row = v.rowtab[h];
+            for (int c = 9; c <= 65; c += 8) xorb(v, static_cast<uint16_t>(row + c), 0x80);
+            xorb(v, static_cast<uint16_t>(row + 72), 0x01);
+        }
+        break;
+    default:
+        break;
+    }
+    planes(v, plnall);
+}
+
+// CGA: tick marks stored (not combined) at both sides, whatever the style.
+void cgagrt(Video& v) {
+    for (int16_t h = 400; h >= 40; h = static_cast<int16_t>(h - 40)) {
+        const uint16_t row = v.rowtab[h];
+        pokeb(*v.pc, v.fbseg, static_cast<uint16_t>(row + 8), 0x56);
+        pokeb(*v.pc, v.fbseg, static_cast<uint16_t>(row + 73), 0xEA);
+    }
+}
+
+}  // namespace
+
+void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count) {
+    for (int p = 0; p < ncol; ++p) t.nw[p] = limit(heights[p]);
+    if (count <= 256) {
+        const int f = count > 128 ? 2 : count > 64 ? 4 : count > 32 ? 8 : 16;
+        // From the right so that no height is overwritten before it is copied.
+        for (int p = ncol - 1; p >= 0; --p) t.nw[p] = t.nw[p / f];
+    }
+    for (int p = 0; p < ncol; ++p) {
+        clrpix(v, t.shown[p], p);
+        setpix(v, t.nw[p], p);
+    }
+    std::memcpy(t.shown, t.nw, sizeof t.shown);
+}
+
+void maxhld(Video& v, Trace& t) {
+    for (int p = 0; p < ncol; ++p) {
+        if (t.held[p] < t.nw[p]) {
+            clrpix(v, t.held[p], p);
+            t.held[p] = t.nw[p];
+            setpix(v, t.held[p], p);
+        }
+    }
+}
+
+void clrtrc(Video& v, Trace& t) {
+    planes(v, plntrc);
+    for (int p = 0; p < ncol; ++p) {
+        pokeb(*v.pc, v.fbseg, addr(v, t.held[p], p), 0);
+        pokeb(*v.pc, v.fbseg, addr(v, t.nw[p], p), 0);
+        t.held[p] = 0;
+        t.shown[p] = 0;
+    }
+    planes(v, plnall);
+}
+
+void gratic(Video& v, int16_t style) {
+    if (v.adapter == 2)
+        egagrt(v, style);
+    else
+        cgagrt(v);
+}
+
+}  // namespace tarvo

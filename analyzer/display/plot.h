@@ -1,0 +1,33 @@
+// Trace plotting, max hold and graticule. Only the pixels that change are
+// touched: the previous trace is erased column by column as the new one
+// is drawn. Plot column p (0..511) is pixel x = 72 + p, byte 9 + p/8 of
+// its row, bit 80h >> (p mod 8); heights 0..400 run bottom to top and
+// reach a row through the display's row table.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvo {
+
+struct Video;
+
+// Trace heights per plot column, all zero at start.
+struct Trace {
+    int16_t nw[512] = {};     // the trace being drawn this frame
+    int16_t shown[512] = {};  // the live trace now on the screen
+    int16_t held[512] = {};   // the max-hold trace now on the screen
+};
+
+// Draws heights[0..count-1] as the new live trace in the selected planes,
+// each height stretched over 512/count columns (count 512, 256, 128, 64
+// or 32; 512 heights must be readable). Heights are limited to 0..400.
+void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count);
+// Raises the held trace to the last new trace where it is higher.
+void maxhld(Video& v, Trace& t);
+// Erases both traces from both trace planes and zeroes shown and held.
+void clrtrc(Video& v, Trace& t);
+// Graticule style 0 none, 1 dot, 2 line, 3 grid, drawn by exclusive-or
+// on EGA (a second call removes it); on CGA tick marks at both sides.
+void gratic(Video& v, int16_t style);
+
+}  // namespace tarvo

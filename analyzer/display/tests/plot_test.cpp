@@ -1,0 +1,289 @@
+// Trace plotting, max hold and the graticule, read back pixel by pixel.
+#include "display/plot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/video.h"
+#include "platform/pc.h"
+
+namespace tarvo {
+namespace {
+
+constexpr int plotx = 72;  // pixel x of plot column 0
+
+// A headless machine in the mode the test asks for; pix() reads a pixel
+// value back (EGA: the four plane bits; CGA: 0 or 1).
+class Plot : public ::testing::Test {
+protected:
+    void open(bool cga) {
+        PcConfig cfg;
+        cfg.headless = true;
+        cfg.mouse = false;
+        std::string err;
+        pc = pcopen(cfg, err);
+        ASSERT_NE(pc, nullptr) << err;
+        vidnew(v, *pc);
+        int16_t adapter = cga ? 1 : 0, cw = 0, ch = 0;
+        vidini(v, adapter, cw, ch);
+        ASSERT_EQ(adapter, cga ? 1 : 2);
+        rows = cga ? 200 : 350;
+    }
+    void SetUp() override { open(false); }
+    void TearDown() override {
+        if (pc) pcclose(pc);
+    }
+
+    int pix(int x, int y) {
+        if (v.adapter == 1) {
+            const auto off = static_cast<uint16_t>(8192 * (y % 2) + 80 * (y / 2) + x / 8);
+            return peekb(*pc, 0xB800, off) >> (7 - x % 8) & 1;
+        }
+        int value = 0;
+        for (int p = 0; p < 4; ++p) {
+            planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
+            const auto off = static_cast<uint16_t>(80 * y + x / 8);
+            value |= (peekb(*pc, 0xA000, off) >> (7 - x % 8) & 1) << p;
+        }
+        planes(v, 0x000F);
+        return value;
+    }
+    // Rows of column x whose pixel has plane bit `bit` set.
+    std::vector<int> lit(int x, int bit) {
+        std::vector<int> r;
+        for (int y = 0; y < rows; ++y)
+            if (pix(x, y) & bit) r.push_back(y);
+        return r;
+    }
+    static int egarow(int h) { return h <= 349 ? 349 - h : 0; }
+
+    void live(const int16_t* h, int16_t count) {
+        planes(v, 0x0102);
+        plotrc(v, *t, h, count);
+    }
+    void hold() {
+        planes(v, 0x0001);
+        maxhld(v, *t);
+    }
+
+    Pc* pc = nullptr;
+    Video v;
+    std::unique_ptr<Trace> t = std::make_unique<Trace>();
+    int rows = 350;
+};
+
+// Each of count heights fills 512 / count columns, one pixel per column
+// in the live plane only; heights beyond count are ignored.
+TEST_F(Plot, StretchesCountOver512Columns) {
+    for (int16_t count : {int16_t{512}, int16_t{256}, int16_t{128}, int16_t{64}, int16_t{32}}) {
+        SCOPED_TRACE("count " + std::to_string(count));
+        int16_t h[512];
+        for (int i = 0; i < 512; ++i) h[i] = static_cast<int16_t>(i < count ? (i * 7) % 401 : 399);
+        live(h, count);
+        const int f = 512 / count;
+        for (int p = 0; p < 512; p += 5) {
+            const std::vector<int> want{egarow(h[p / f])};
+            ASSERT_EQ(lit(plotx + p, 2), want) << "column " << p;
+            ASSERT_TRUE(lit(plotx + p, 1 | 4 | 8).empty());
+        }
+    }
+}
+
+TEST_F(Plot, NewTraceReplacesOld) {
+    int16_t a[512], b[512];
+    for (int i = 0; i < 512; ++i) {
+        a[i] = static_cast<int16_t>(100 + i % 50);
+        b[i] = i % 2 ? a[i] : static_cast<int16_t>(300 - i % 40);  // odd columns unchanged
+    }
+    live(a, 512);
+    live(b, 512);
+    for (int p = 0; p < 512; ++p) {
+        const std::vector<int> want{egarow(b[p])};
+        ASSERT_EQ(lit(plotx + p, 2), want) << "column " << p;
+    }
+    EXPECT_TRUE(lit(plotx - 1, 2).empty());
+    EXPECT_TRUE(lit(plotx + 512, 2).empty());
+}
+
+// Heights above the top all land on row 0; out-of-range ones are limited.
+TEST_F(Plot, HeightsAtAndBeyondTheEnds) {
+    int16_t h[512];
+    const int16_t cases[][2] = {{0, 349}, {349, 0}, {350, 0}, {400, 0}, {-5, 349}, {999, 0}};
+    for (int i = 0; i < 512; ++i) h[i] = cases[i % 6][0];
+    live(h, 512);
+    for (int p = 0; p < 6; ++p) {
+        const std::vector<int> want{cases[p][1]};
+        EXPECT_EQ(lit(plotx + p, 2), want) << "height " << cases[p][0];
+    }
+}
+
+// Falling frames leave the held trace at the highest heights; clrtrc
+// removes both traces and the next hold starts from zero.
+TEST_F(Plot, MaxHoldKeepsHighestAndClears) {
+    int16_t h[512];
+    for (int16_t level : {int16_t{300}, int16_t{250}, int16_t{120}}) {
+        for (int i = 0; i < 512; ++i) h[i] = static_cast<int16_t>(level + (i % 3 == 0 ? 20 : 0));
+        live(h, 512);
+        hold();
+    }
+    for (int p = 0; p < 512; p += 7) {
+        const std::vector<int> held{egarow(300 + (p % 3 == 0 ? 20 : 0))};
+        const std::vector<int> now{egarow(120 + (p % 3 == 0 ? 20 : 0))};
+        ASSERT_EQ(lit(plotx + p, 1), held) << "column " << p;
+        ASSERT_EQ(lit(plotx + p, 2), now) << "column " << p;
+    }
+    clrtrc(v, *t);
+    for (int p = 0; p < 512; p += 7) ASSERT_TRUE(lit(plotx + p, 1 | 2).empty()) << "column " << p;
+    for (int i = 0; i < 512; ++i) h[i] = 60;
+    live(h, 512);
+    hold();
+    const std::vector<int> want{egarow(60)};
+    EXPECT_EQ(lit(plotx + 10, 1), want);
+    EXPECT_EQ(lit(plotx + 10, 2), want);
+}
+
+// The graticule rows of heights 350, 310, ..., 30.
+const int grows[9] = {0, 39, 79, 119, 159, 199, 239, 279, 319};
+bool isgrow(int y) {
+    for (int r : grows)
+        if (r == y) return true;
+    return false;
+}
+
+TEST_F(Plot, GraticuleStyles) {
+    struct Case {
+        int16_t style;
+        int lit;  // graticule pixels on the screen
+    };
+    // dot: 4 + 4 ticks and 22 dots on each row; line: 512 a row; grid:
+    // the lines plus 9 vertical lines over rows 1..335, less the crossings.
+    const Case cases[] = {{0, 0}, {1, 9 * 30}, {2, 9 * 512}, {3, 9 * 512 + 9 * 335 - 2 * 72}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.style));
+        gratic(v, c.style);
+        int n = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int px = pix(x, y);
+                EXPECT_EQ(px & ~4, 0);
+                n += px >> 2 & 1;
+            }
+        EXPECT_EQ(n, c.lit);
+        gratic(v, c.style);
+    }
+}
+
+TEST_F(Plot, SecondCallRemovesEveryStyle) {
+    for (int16_t style = 0; style <= 3; ++style) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        gratic(v, style);
+        gratic(v, style);
+        for (int y = 0; y < 350; ++y)
+            for (int x = 64; x < 592; ++x) ASSERT_EQ(pix(x, y), 0) << x << "," << y;
+    }
+}
+
+TEST_F(Plot, DotStylePlaces) {
+    gratic(v, 1);
+    for (int y : {0, 159, 319}) {
+        SCOPED_TRACE("row " + std::to_string(y));
+        for (int x = 64; x < 592; ++x) {
+            const bool tick = (x >= 68 && x <= 71) || (x >= 584 && x <= 587);
+            const bool dot = x >= 75 && x <= 579 && (x - 75) % 24 == 0;
+            ASSERT_EQ(pix(x, y), tick || dot ? 4 : 0) << "x " << x;
+        }
+    }
+    EXPECT_EQ(pix(75, 1), 0);
+}
+
+// Grid: the 72 crossings below the top are background, the top line is
+// whole, and the vertical lines end 16 rows below the lowest line.
+TEST_F(Plot, GridCrossingsAndEnds) {
+    gratic(v, 3);
+    const int vx[9] = {72, 136, 200, 264, 328, 392, 456, 520, 583};
+    int crossings = 0;
+    for (int y : grows)
+        for (int x : vx) {
+            if (y == 0) {
+                EXPECT_EQ(pix(x, y), 4) << "top line at x " << x;
+            } else {
+                EXPECT_EQ(pix(x, y), 0) << x << "," << y;
+                ++crossings;
+            }
+        }
+    EXPECT_EQ(crossings, 72);
+    for (int x : vx) {
+        EXPECT_EQ(pix(x, 1), 4);
+        EXPECT_EQ(pix(x, 200), 4);
+        EXPECT_EQ(pix(x, 335), 4);
+        EXPECT_EQ(pix(x, 336), 0);
+    }
+    for (int x = 72; x <= 583; ++x) ASSERT_EQ(pix(x, 0), 4) << x;
+    EXPECT_EQ(pix(73, 40), 0);
+    EXPECT_FALSE(isgrow(40));
+}
+
+// From grid to line the way the graticule command does it: the old style
+// again, then the new one.
+TEST_F(Plot, GridToLineLeavesNineLines) {
+    gratic(v, 3);
+    gratic(v, 3);
+    gratic(v, 2);
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; x += 1) {
+            const bool on = isgrow(y) && x >= 72 && x <= 583;
+            ASSERT_EQ(pix(x, y), on ? 4 : 0) << x << "," << y;
+        }
+}
+
+// Traces and graticule live in separate planes: erasing one keeps the other.
+TEST_F(Plot, TracesLeaveGraticuleAlone) {
+    gratic(v, 2);
+    int16_t h[512];
+    for (int i = 0; i < 512; ++i) h[i] = 310;  // on the line of row 39
+    live(h, 512);
+    hold();
+    EXPECT_EQ(pix(100, 39), 4 | 2 | 1);
+    clrtrc(v, *t);
+    for (int x = 72; x <= 583; ++x) ASSERT_EQ(pix(x, 39), 4) << x;
+}
+
+class CgaPlot : public Plot {
+protected:
+    void SetUp() override { open(true); }
+    int16_t cgarow(int h) { return static_cast<int16_t>(h >= 398 ? 0 : 199 - h / 2); }
+};
+
+// Tick marks stored at both sides, whatever the style; a second call
+// changes nothing.
+TEST_F(CgaPlot, GraticuleTicksOnly) {
+    for (int16_t style : {int16_t{3}, int16_t{0}, int16_t{1}}) {
+        SCOPED_TRACE("style " + std::to_string(style));
+        gratic(v, style);
+        for (int y = 0; y < 200; ++y) {
+            // Heights 400, 360, ..., 40: rows 0, 19, 39, ..., 179.
+            const bool tick = y == 0 || (y <= 179 && (y + 1) % 20 == 0);
+            const auto off = static_cast<uint16_t>(8192 * (y % 2) + 80 * (y / 2));
+            EXPECT_EQ(peekb(*pc, 0xB800, static_cast<uint16_t>(off + 8)), tick ? 0x56 : 0) << y;
+            EXPECT_EQ(peekb(*pc, 0xB800, static_cast<uint16_t>(off + 73)), tick ? 0xEA : 0) << y;
+            for (int x = 72; x < 584; x += 9) ASSERT_EQ(pix(x, y), 0);
+        }
+    }
+}
+
+TEST_F(CgaPlot, TraceRows) {
+    int16_t h[512];
+    const int16_t heights[] = {0, 1, 2, 200, 397, 398, 400};
+    for (int i = 0; i < 512; ++i) h[i] = heights[i % 7];
+    live(h, 512);
+    for (int p = 0; p < 7; ++p) {
+        const std::vector<int> want{cgarow(heights[p])};
+        EXPECT_EQ(lit(plotx + p, 1), want) << "height " << heights[p];
+    }
+}
+
+}  // namespace
+}  // namespace tarvo

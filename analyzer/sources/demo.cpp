@@ -1,0 +1,154 @@
+#include "sources/demo.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+#include "display/video.h"
+#include "platform/pc.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr int demlin = 1024;             // samples per frame
+constexpr int dembyt = 2 * demlen;       // bytes of demfil
+constexpr const char* notice = "Making demo signal..";
+
+[[noreturn]] void stop(Pc& pc, const std::string& what) {
+    confatal(pc, what);
+    std::exit(1);  // confatal ends the program; this only keeps the contract visible
+}
+
+std::string why(int err) { return std::strerror(err); }
+
+// Reads len bytes; false with errno set, or errno 0 at a short file.
+bool rdall(int fd, uint8_t* buf, int len) {
+    int got = 0;
+    while (got < len) {
+        const ssize_t r = ::read(fd, buf + got, static_cast<size_t>(len - got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) {
+            errno = 0;
+            return false;
+        }
+        got += static_cast<int>(r);
+    }
+    return true;
+}
+
+bool wrall(int fd, const uint8_t* buf, int len) {
+    int put = 0;
+    while (put < len) {
+        const ssize_t r = ::write(fd, buf + put, static_cast<size_t>(len - put));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        put += static_cast<int>(r);
+    }
+    return true;
+}
+
+// True when the table was read; false when the file does not exist.
+bool load(Demo& d, Pc& pc) {
+    const int fd = ::open(demfil, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return false;
+        stop(pc, std::string("?demsig: cannot open ") + demfil + ": " + why(errno));
+    }
+    uint8_t raw[dembyt];
+    if (!rdall(fd, raw, dembyt)) {
+        const int err = errno;
+        ::close(fd);
+        stop(pc, std::string("?demsig: cannot read ") + demfil + ": " +
+                     (err == 0 ? "shorter than 20480 bytes" : why(err)));
+    }
+    ::close(fd);
+    for (int i = 0; i < demlen; ++i)
+        d.table[i] = static_cast<int16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
+    return true;
+}
+
+// Writes the table; a failed write leaves no partial file behind, so the
+// next run builds the table again instead of stopping at a short file.
+void save(const Demo& d, Pc& pc) {
+    const int fd = ::open(demfil, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) stop(pc, std::string("?demsig: cannot create ") + demfil + ": " + why(errno));
+    uint8_t raw[dembyt];
+    for (int i = 0; i < demlen; ++i) {
+        const auto u = static_cast<uint16_t>(d.table[i]);
+        raw[2 * i] = static_cast<uint8_t>(u & 0xFF);
+        raw[2 * i + 1] = static_cast<uint8_t>(u >> 8);
+    }
+    const bool ok = wrall(fd, raw, dembyt);
+    const int err = errno;
+    if (::close(fd) != 0 || !ok) {
+        const int cerr = ok ? errno : err;
+        ::unlink(demfil);
+        stop(pc, std::string("?demsig: cannot write ") + demfil + ": " + why(cerr));
+    }
+}
+
+}  // namespace
+
+void mkdemo(int16_t table[demlen]) {
+    // Single-precision data, as the table was first made: the time base,
+    // the amplitudes and the base waveform are floats; each expression is
+    // evaluated in double and rounded to the float it is stored in.
+    constexpr float twopi = 6.2831855f;
+    constexpr float a = 10000.0f;
+    const float a2 = a / std::sqrt(10.0f);     // -10 dB: 3162.2776
+    const float a3 = a / std::sqrt(100.0f);    // -20 dB: 1000
+    const float a4 = a / std::sqrt(1000.0f);   // -30 dB: 316.22775
+    const float a5 = a / std::sqrt(10000.0f);  // -40 dB: 100
+    // Frequencies in cycles per 1024 samples.
+    constexpr float fbin = 30.0f, fhalf = 230.5f, fodd = 430.32425f;
+    constexpr float frise = 330.1416f, fswp = 130.0f, fstep = 1.81f;
+
+    float t[demlin];
+    float base[demlin];
+    for (int i = 0; i < demlin; ++i) {
+        t[i] = static_cast<float>(i) * twopi / 1024.0f;
+        const double ti = t[i];
+        base[i] = static_cast<float>(a * std::cos(fbin * ti) + a3 * std::sin(fhalf * ti) +
+                                     a5 * std::sin(fodd * ti));
+    }
+    for (int k = 1; k <= 10; ++k) {
+        const double rise = (k / 10.0) * (k / 10.0) * a4;
+        const double fk = fswp + (k - 5) * static_cast<double>(fstep);
+        for (int i = 0; i < demlin; ++i) {
+            const double ti = t[i];
+            const double v = rise * std::cos(frise * ti) + base[i] + a2 * std::sin(fk * ti);
+            table[(k - 1) * demlin + i] = static_cast<int16_t>(std::nearbyint(v));
+        }
+    }
+}
+
+void demsig(Demo& d, Pc& pc, Video& v, int16_t n, int16_t* samples) {
+    if (d.first) {
+        d.first = false;
+        d.k = 1;
+        if (!load(d, pc)) {
+            const uint16_t xorc = static_cast<uint16_t>(uicolr[13] | 0x80);
+            gtext(v, 10, 10, xorc, notice);
+            mkdemo(d.table);
+            save(d, pc);
+            gtext(v, 10, 10, xorc, notice);
+        }
+        return;
+    }
+    if (++d.k > 18) d.k = 1;
+    const int frame = d.k <= 10 ? d.k : 19 - d.k;
+    const int len = n < 0 ? 0 : (n > demlin ? demlin : n);
+    std::memcpy(samples, d.table + (frame - 1) * demlin, sizeof(int16_t) * static_cast<size_t>(len));
+}
+
+}  // namespace tarvo

@@ -1,0 +1,28 @@
+// Source dispatch: the per-frame acquisition call and the one-time set-up
+// of the selected source. Each source keeps its state in Sources.
+#pragma once
+
+#include <cstdint>
+
+#include "sources/demo.h"
+
+namespace tarvo {
+
+struct Pc;
+struct Video;
+
+struct Sources {
+    Demo demo;  // source 1
+};
+
+// One block of n samples (n at most 1024) from source jsrc into
+// samples[0..n-1]. For the real-file source samples is the one-value
+// count cell and the values go to reals[0..n-1]. Failures are reported
+// to the user here; the caller goes on with whatever the block holds.
+void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* samples,
+            float* reals);
+
+// Prepares source jsrc for the sample rate srate.
+void setsig(Sources& src, Pc& pc, int16_t jsrc, int32_t srate);
+
+}  // namespace tarvo

@@ -1,0 +1,204 @@
+// The demo table, its file and its playback order.
+#include "sources/demo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "display/video.h"
+#include "dsp/fft.h"
+#include "platform/pc.h"
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A headless machine in EGA graphics mode, run in a fresh temporary
+// folder that is removed afterwards.
+class DemoFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old = fs::current_path();
+        dir = fs::temp_directory_path() /
+              ("tarvo_demo_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::current_path(dir);
+        PcConfig cfg;
+        cfg.headless = true;
+        cfg.mouse = false;
+        std::string err;
+        pc = pcopen(cfg, err);
+        ASSERT_NE(pc, nullptr) << err;
+        vidnew(v, *pc);
+        int16_t adapter = 0, cw = 0, ch = 0;
+        vidini(v, adapter, cw, ch);
+        ASSERT_EQ(adapter, 2);
+    }
+    void TearDown() override {
+        if (pc) pcclose(pc);
+        fs::current_path(old);
+        fs::remove_all(dir);
+    }
+
+    // All four planes of the EGA frame buffer.
+    std::vector<uint8_t> screen() {
+        std::vector<uint8_t> s;
+        for (uint16_t p = 0; p < 4; ++p) {
+            planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
+            for (uint16_t off = 0; off < 28000; ++off) s.push_back(peekb(*pc, 0xA000, off));
+        }
+        planes(v, 0x000F);
+        return s;
+    }
+
+    static void writefile(const std::vector<uint8_t>& bytes) {
+        std::ofstream f(demfil, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<uint8_t> readfile() {
+        std::ifstream f(demfil, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path old, dir;
+    Pc* pc = nullptr;
+    Video v;
+};
+
+TEST(DemoTable, FirstSamplesAndRange) {
+    auto t = std::make_unique<int16_t[]>(demlen);
+    mkdemo(t.get());
+    // t = 0: the two cosines only, the rising one at (k/10)^2 of 316.22775.
+    EXPECT_EQ(t[9 * 1024], 10316);
+    EXPECT_EQ(t[0], 10003);
+    int peak = 0;
+    for (int i = 0; i < demlen; ++i) peak = std::max(peak, std::abs(int{t[i]}));
+    EXPECT_LT(peak, 14600);
+    EXPECT_GT(peak, 10000);
+}
+
+// Every frame at 1024 points, unwindowed: the strongest line on bin 30,
+// and the half-way line shared by bins 230 and 231 above their neighbours.
+TEST(DemoTable, SpectrumLines) {
+    auto t = std::make_unique<int16_t[]>(demlen);
+    mkdemo(t.get());
+    auto d = std::make_unique<Dsp>();
+    fftsiz(*d, 1024, 10);
+    fftwin(*d, 0);
+    fftavg(*d, 2);
+    for (int k = 0; k < 10; ++k) {
+        SCOPED_TRACE("frame " + std::to_string(k + 1));
+        int16_t b[1024];
+        std::copy(t.get() + k * 1024, t.get() + (k + 1) * 1024, b);
+        rfft(*d, b);
+        pwrlog(*d, b);
+        int best = 0;
+        for (int i = 1; i < 512; ++i)
+            if (b[i] > b[best]) best = i;
+        EXPECT_EQ(best, 30);
+        EXPECT_GT(b[30], b[29] + 40);
+        EXPECT_GT(b[30], b[31] + 40);
+        EXPECT_LE(std::abs(b[230] - b[231]), 4);
+        EXPECT_GT(b[230], b[228]);
+        EXPECT_GT(b[231], b[233]);
+    }
+}
+
+TEST_F(DemoFile, FirstRunBuildsFileAndErasesNotice) {
+    auto d = std::make_unique<Demo>();
+    const auto before = screen();
+    int16_t s[1024];
+    std::fill(std::begin(s), std::end(s), int16_t{-7});
+    demsig(*d, *pc, v, 1024, s);
+    for (int16_t x : s) ASSERT_EQ(x, -7) << "the first call only prepares the table";
+    EXPECT_EQ(screen(), before) << "the notice is drawn and erased by exclusive-or";
+
+    ASSERT_EQ(fs::file_size(demfil), 20480u);
+    auto t = std::make_unique<int16_t[]>(demlen);
+    mkdemo(t.get());
+    const auto bytes = readfile();
+    for (int i = 0; i < demlen; ++i)
+        ASSERT_EQ(static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8), t[i]) << "value " << i;
+}
+
+// A file that exists is read, not rebuilt: the values come from it.
+TEST_F(DemoFile, LaterRunReadsFileInPlaybackOrder) {
+    std::vector<uint8_t> bytes(20480);
+    for (int i = 0; i < demlen; ++i) {
+        // Frame f, sample j: -(100 f + j % 100), so sign and byte order show.
+        const auto val = static_cast<uint16_t>(-(100 * (i / 1024 + 1) + i % 100));
+        bytes[2 * i] = static_cast<uint8_t>(val & 0xFF);
+        bytes[2 * i + 1] = static_cast<uint8_t>(val >> 8);
+    }
+    writefile(bytes);
+    auto d = std::make_unique<Demo>();
+    const auto before = screen();
+    int16_t s[1024] = {};
+    demsig(*d, *pc, v, 1024, s);
+    EXPECT_EQ(s[0], 0);
+    EXPECT_EQ(screen(), before);
+    EXPECT_EQ(readfile(), bytes) << "the file is never rewritten";
+
+    // From the second call: 2..10, 9..2, then 1 on the nineteenth; period 18.
+    const int order[] = {2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 2, 3};
+    for (int call = 0; call < static_cast<int>(std::size(order)); ++call) {
+        SCOPED_TRACE("call " + std::to_string(call + 2));
+        std::fill(std::begin(s), std::end(s), int16_t{1});
+        demsig(*d, *pc, v, 64, s);
+        EXPECT_EQ(s[0], -100 * order[call]);
+        EXPECT_EQ(s[63], -100 * order[call] - 63);
+        EXPECT_EQ(s[64], 1) << "only n samples are written";
+    }
+}
+
+TEST_F(DemoFile, UnreadableFileStops) {
+    struct Case {
+        const char* what;
+        int bytes;  // -1: a folder of that name
+    };
+    const Case cases[] = {{"empty", 0}, {"one value short", 20478}, {"odd length", 20479}, {"folder", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(demfil);
+        if (c.bytes < 0)
+            fs::create_directory(demfil);
+        else
+            writefile(std::vector<uint8_t>(static_cast<size_t>(c.bytes), 0));
+        EXPECT_EXIT(
+            {
+                auto d = std::make_unique<Demo>();
+                int16_t s[1024];
+                demsig(*d, *pc, v, 1024, s);
+                std::exit(0);
+            },
+            [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "tarvo\\.dat");
+    }
+}
+
+TEST_F(DemoFile, LongerFileUsesItsFirst20480Bytes) {
+    std::vector<uint8_t> bytes(20482, 0);
+    bytes[2 * 1024] = 5;  // frame 2, sample 1
+    writefile(bytes);
+    auto d = std::make_unique<Demo>();
+    int16_t s[1024];
+    demsig(*d, *pc, v, 1024, s);
+    demsig(*d, *pc, v, 1024, s);
+    EXPECT_EQ(s[0], 5);
+}
+
+}  // namespace
+}  // namespace tarvo
