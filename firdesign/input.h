@@ -1,0 +1,43 @@
+// Free-form console replies: numbers separated by blanks, tabs, commas or
+// line ends. Each request starts on a fresh input line and may span several;
+// numbers left over on the last line read are ignored.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace firdesign {
+
+struct Reader {
+    std::FILE* in = nullptr;
+    std::string line;         // the input line being read, without its end
+    size_t pos = 0;           // next character of line to look at
+    bool line_open = false;   // false: the next number comes from a new line
+};
+
+enum class Parsed { ok, malformed, out_of_range };
+
+// Optional sign and decimal digits, within signed 32 bits.
+Parsed parse_integer(std::string_view token, int32_t& v);
+
+// Integer, fixed or exponent form ("3", "-.25", "2.", "1.5E-3", "1d2"),
+// rounded once to the nearest 32-bit float; beyond the float range is
+// out_of_range, values below it round to 0.
+Parsed parse_real(std::string_view token, float& v);
+
+// Discards the rest of the current input line.
+void begin_request(Reader& rd);
+
+// Next number token of the current request; false at the end of input.
+bool next_token(Reader& rd, std::string& token);
+
+// Reads one integer for the request named by what. Returns false at the end
+// of input (v untouched); a malformed or too large number is a run-time stop.
+bool read_integer(Reader& rd, const char* what, int32_t& v);
+
+// Reads one real; the end of input, like a malformed number, is a run-time stop.
+float read_real(Reader& rd, const char* what);
+
+}  // namespace firdesign
