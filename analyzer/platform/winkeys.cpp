@@ -80,11 +80,10 @@ bool keypadnum(SDL_Scancode sc)
         || sc == SDL_SCANCODE_KP_PERIOD;
 }
 
-// Keys that type no character: they give character 0.
+// The cursor and editing keys (Insert..Up in USB order): character 0.
 bool nochar(SDL_Scancode sc)
 {
-    return (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
-        || (sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP);
+    return sc >= SDL_SCANCODE_INSERT && sc <= SDL_SCANCODE_UP;
 }
 
 InputEvent keyev(uint8_t scan, uint8_t chr)
@@ -108,10 +107,10 @@ uint8_t pcscan(SDL_Scancode sc)
 
 bool keydown(KeyState& st, const SDL_Keysym& ks, InputEvent& ev)
 {
-    st.pending = false;
     const SDL_Scancode sc = ks.scancode;
     if (modifier(sc))
         return false;
+    st.pending = false;
     const uint8_t scan = pcscan(sc);
     st.scan = scan;
     const uint16_t mod = ks.mod;
@@ -126,18 +125,43 @@ bool keydown(KeyState& st, const SDL_Keysym& ks, InputEvent& ev)
     case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: chr = 0x0D; break;
     case SDL_SCANCODE_ESCAPE: chr = 0x1B; break;
     case SDL_SCANCODE_BACKSPACE: chr = 0x08; break;
-    case SDL_SCANCODE_TAB: chr = shift ? 0 : 0x09; break;  // Shift+Tab: back-tab, 0Fh/00h
-    case SDL_SCANCODE_PRINTSCREEN: chr = '*'; break;       // the PC's PrtSc/* key
+    case SDL_SCANCODE_TAB:
+        if (shift)  // back-tab
+            break;
+        chr = 0x09;
+        break;
+    case SDL_SCANCODE_PRINTSCREEN:
+        // PrtSc alone is the "*" of the PC's shared PrtSc/* key; with
+        // Shift or Ctrl it belonged to the system and never reached the
+        // keyboard buffer.
+        if (shift || ctrl || alt)
+            return false;
+        chr = '*';
+        break;
+    case SDL_SCANCODE_F11: case SDL_SCANCODE_F12:
+        return false;  // not reported by the keyboard services the analyzer reads
     default:
+        if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10) {
+            // F1..F10 give 3Bh..44h, with Shift 54h..5Dh, Ctrl 5Eh..67h, Alt 68h..71h.
+            const int f = sc - SDL_SCANCODE_F1;
+            ev = keyev(static_cast<uint8_t>(alt ? 0x68 + f : ctrl ? 0x5E + f : shift ? 0x54 + f : 0x3B + f), 0);
+            return true;
+        }
         if (nochar(sc) || (keypadnum(sc) && !(mod & KMOD_NUM))) {
             if (sc == SDL_SCANCODE_KP_5)
                 return false;  // the keypad's centre key does nothing without Num Lock
             break;
         }
         if (alt) {
+            // Alt+key: scan code and character 0 (Alt+1..=: 78h..83h); its
+            // text, which SDL still sends, is dropped.
+            if (scan >= 0x02 && scan <= 0x0D) {
+                ev = keyev(static_cast<uint8_t>(scan + 0x76), 0);
+                return true;
+            }
             if (scan == 0)
                 return false;
-            break;  // Alt+key: scan code, character 0; its text is dropped
+            break;
         }
         if (ctrl && ks.sym >= SDLK_a && ks.sym <= SDLK_z) {
             chr = static_cast<uint8_t>(ks.sym - SDLK_a + 1);
