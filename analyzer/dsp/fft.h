@@ -18,7 +18,21 @@ struct Dsp {
     int16_t avg = 1;         // averaging switch: 1 on, anything else off
     int16_t slot = 0;        // current history slot, 0..2
     uint32_t hist[3][512] = {};  // powers of the last three frames, bin k at k
+    int16_t path = 0;        // code path: 0 the fastest this processor runs,
+                             // 1 plain scalar, 2 AVX2; every path gives the same bits
+    int16_t wlen = 0;        // n and kind that wtab was built for (wlen 0: not yet)
+    int16_t wkind = 0;
+    int16_t wtab[1024] = {}; // vector paths: window coefficient of sample i, 0..n-1
 };
+
+// Code paths of Dsp::path.
+enum DspPath : int16_t {
+    kPathAuto = 0,
+    kPathScalar = 1,
+    kPathAvx2 = 2,
+};
+// True when this processor can run the path (kPathAuto and kPathScalar always).
+bool canrun(int16_t path);
 
 void fftsiz(Dsp& d, int16_t n, int16_t log2n);
 void fftwin(Dsp& d, int16_t kind);

@@ -1,0 +1,24 @@
+// Cepstrum: a second unwindowed transform of the weighted log spectrum.
+#include "dsp/cepstrum.h"
+
+#include "dsp/fft.h"
+
+namespace tarvo {
+
+void cepstr(Dsp& d, int16_t* block, int16_t jwdw) {
+    const int n = d.n, hn = n / 2;
+    rfft(d, block);
+    pwrlog(d, block);
+
+    // Heights 28..400 become 560..8000, inside the transform's input range;
+    // the imaginary parts left in the upper half are dropped.
+    for (int k = 0; k < hn; ++k) block[k] = static_cast<int16_t>(20 * block[k]);
+    for (int k = hn; k < n; ++k) block[k] = 0;
+
+    fftwin(d, 0);
+    rfft(d, block);
+    fftwin(d, static_cast<int16_t>(jwdw - 1));
+    pwrlog(d, block);
+}
+
+}  // namespace tarvo

@@ -1,0 +1,79 @@
+// Every vector path against the scalar path, bit for bit, on many random
+// blocks: full 16-bit range (wrap-around in the butterflies and the power
+// sum) as well as the working range, for every length and window.
+#include <gtest/gtest.h>
+
+#include "reference.h"
+
+namespace tarvo {
+namespace {
+
+class VectorPath : public ::testing::TestWithParam<int16_t> {};
+
+TEST_P(VectorPath, SameBitsAsScalar) {
+    std::mt19937 gen(51);
+    for (const auto len : test::kLengths) {
+        for (int16_t kind = 0; kind <= 2; ++kind) {
+            for (const int16_t avg : {1, 2}) {
+                SCOPED_TRACE(testing::Message() << "n " << len.n << " kind " << kind << " avg " << avg);
+                auto s = test::module(kPathScalar, len, kind);
+                auto v = test::module(GetParam(), len, kind);
+                fftavg(*s, avg);
+                fftavg(*v, avg);
+                for (int rep = 0; rep < 40; ++rep) {
+                    const bool full = rep % 2 == 0;
+                    auto a = test::padded(test::randblock(gen, len.n, full ? -32768 : -16384,
+                                                          full ? 32767 : 16383));
+                    if (rep == 1) std::fill(a.begin(), a.begin() + len.n, int16_t{-32768});
+                    if (rep == 3) std::fill(a.begin(), a.begin() + len.n, int16_t{32767});
+                    auto b = a;
+                    rfft(*s, a.data());
+                    rfft(*v, b.data());
+                    ASSERT_EQ(a, b) << "rfft, block " << rep;
+                    ASSERT_TRUE(std::equal(s->in, s->in + len.n, v->in)) << rep;
+                    ASSERT_TRUE(std::equal(s->x, s->x + len.n, v->x)) << rep;
+                    pwrlog(*s, a.data());
+                    pwrlog(*v, b.data());
+                    ASSERT_EQ(a, b) << "pwrlog, block " << rep;
+                    ASSERT_EQ(s->slot, v->slot);
+                    for (int j = 0; j < 3; ++j)
+                        ASSERT_TRUE(std::equal(s->hist[j], s->hist[j] + len.n / 2, v->hist[j])) << rep;
+                }
+            }
+        }
+    }
+}
+
+// pwrlog on arbitrary blocks, not only transforms: values down to -32768
+// give powers up to 2^31, and their three-frame sums wrap in 32 bits.
+TEST_P(VectorPath, PowerOfArbitraryBlocks) {
+    std::mt19937 gen(52);
+    for (const auto len : test::kLengths) {
+        SCOPED_TRACE(len.n);
+        auto s = test::module(kPathScalar, len, 0);
+        auto v = test::module(GetParam(), len, 0);
+        fftavg(*s, 1);
+        fftavg(*v, 1);
+        for (int rep = 0; rep < 30; ++rep) {
+            auto a = test::padded(test::randblock(gen, len.n, -32768, 32767));
+            if (rep % 5 == 0) std::fill(a.begin(), a.begin() + len.n, int16_t{-32768});
+            auto b = a;
+            pwrlog(*s, a.data());
+            pwrlog(*v, b.data());
+            ASSERT_EQ(a, b) << rep;
+        }
+    }
+}
+
+std::vector<int16_t> vectorpaths() {
+    auto p = test::paths();
+    p.erase(p.begin());
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, VectorPath, ::testing::ValuesIn(vectorpaths()),
+                         [](const auto& info) { return test::pathname(info.param); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(VectorPath);
+
+}  // namespace
+}  // namespace tarvo
