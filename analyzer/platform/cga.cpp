@@ -1,0 +1,62 @@
+#include "platform/cga.h"
+
+#include "platform/ega.h"
+#include "platform/font.h"
+#include "platform/presenter.h"
+
+namespace tarvo {
+
+namespace {
+
+// rgbRGB values of the 16 text colours (the EGA's power-on palette).
+constexpr uint8_t textpal[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+struct Cellstyle {
+    uint8_t fg, bg;
+    bool underline;
+};
+
+Cellstyle cellstyle(uint8_t attr, bool mono) {
+    if (!mono) return {static_cast<uint8_t>(attr & 0x0F), static_cast<uint8_t>((attr >> 4) & 7), false};
+    const uint8_t fgbits = attr & 0x07, bgbits = (attr >> 4) & 0x07;
+    if (fgbits == 0 && bgbits == 7) return {0, 7, false};
+    if (fgbits == 0) return {0, 0, false};
+    return {static_cast<uint8_t>(attr & 0x08 ? 15 : 7), 0, fgbits == 1};
+}
+
+}  // namespace
+
+void cgarender(const uint8_t* mem, ScreenImage& img) {
+    img.width = 640;
+    img.height = 200;
+    img.rgb[0] = 0x000000;
+    for (int i = 1; i < 16; ++i) img.rgb[i] = 0xFFFFFF;
+    uint8_t* out = img.pixels;
+    for (int y = 0; y < 200; ++y) {
+        const uint8_t* line = mem + cgaline(y);
+        for (int xb = 0; xb < 80; ++xb)
+            for (int bit = 7; bit >= 0; --bit) *out++ = (line[xb] >> bit) & 1;
+    }
+}
+
+void txtrender(const uint8_t* page, bool mono, const Font& font14, TextCursor cur,
+               ScreenImage& img) {
+    img.width = 640;
+    img.height = 350;
+    for (int i = 0; i < 16; ++i) img.rgb[i] = egargb(textpal[i]);
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) {
+            const uint8_t ch = page[2 * (row * 80 + col)];
+            const Cellstyle st = cellstyle(page[2 * (row * 80 + col) + 1], mono);
+            const bool cursor = cur.shown && cur.col == col && cur.row == row;
+            for (int line = 0; line < 14; ++line) {
+                uint8_t bits = font14.bits[14 * ch + line];
+                if ((st.underline && line == 13) || (cursor && line >= 12)) bits = 0xFF;
+                uint8_t* out = img.pixels + (row * 14 + line) * 640 + col * 8;
+                for (int bit = 7; bit >= 0; --bit) *out++ = (bits >> bit) & 1 ? st.fg : st.bg;
+            }
+        }
+    }
+}
+
+}  // namespace tarvo

@@ -1,0 +1,73 @@
+// The text console: standard input and output when headless; in a window
+// the screen by teletype and the keyboard BIOS, with echo and Backspace.
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "platform/vbios.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr uint8_t textcolor = 7;
+
+void ttyout(Pc& pc, char c) {
+    if (c == '\n') vbtty(pc, '\r', textcolor);
+    vbtty(pc, static_cast<uint8_t>(c), textcolor);
+}
+
+}  // namespace
+
+void conout(Pc& pc, std::string_view text) {
+    if (!pc.win) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    for (char c : text) ttyout(pc, c);
+    pcrefresh(pc);
+}
+
+bool conline(Pc& pc, std::string& line) {
+    line.clear();
+    if (!pc.win) {
+        int c;
+        bool any = false;
+        while ((c = std::getchar()) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            line.push_back(static_cast<char>(c));
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return any;
+    }
+    for (;;) {
+        Regs r;
+        r.ax = 0x0000;
+        int86(pc, 0x16, r);
+        const uint8_t c = lob(r.ax);
+        if (r.ax == 0 && pc.quit) return false;
+        if (c == '\r') {
+            conout(pc, "\n");
+            return true;
+        }
+        if (c == '\b') {
+            if (!line.empty()) {
+                line.pop_back();
+                conout(pc, "\b \b");
+            }
+        } else if (c >= 0x20) {
+            line.push_back(static_cast<char>(c));
+            conout(pc, std::string_view(line).substr(line.size() - 1));
+        }
+    }
+}
+
+void confatal(Pc& pc, std::string_view text) {
+    conout(pc, text);
+    conout(pc, "\n");
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+}  // namespace tarvo

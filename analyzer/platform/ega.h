@@ -1,0 +1,106 @@
+// The EGA: Sequencer, Graphics Controller and Attribute Controller
+// registers, the four latches and the four 64 KB bit planes behind the
+// frame buffer at A000h.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvo {
+
+struct ScreenImage;
+
+// Sequencer registers (index port 3C4h, data 3C5h).
+enum Seqreg : uint8_t {
+    seqreset = 0,    // synchronous / asynchronous reset
+    seqclock = 1,    // clocking mode
+    seqmapmask = 2,  // Map Mask: bit p lets writes change plane p
+    seqcharmap = 3,  // character map select
+    seqmemmode = 4,  // memory mode
+    seqcount
+};
+
+// Graphics Controller registers (index port 3CEh, data 3CFh).
+enum Gcreg : uint8_t {
+    gcsetreset = 0,  // Set/Reset: bit p is the value written to plane p
+    gcenable = 1,    // Enable Set/Reset: bit p writes Set/Reset bit p, not the data
+    gccompare = 2,   // Colour Compare, for read mode 1
+    gcfunc = 3,      // bits 0-2 rotate count, bits 3-4 Function Select (gcfn...)
+    gcreadmap = 4,   // Read Map Select: plane returned by read mode 0 (bits 0-1)
+    gcmode = 5,      // bits 0-1 write mode, bit 3 read mode 1
+    gcmisc = 6,      // miscellaneous (memory map, graphics/text)
+    gcdontcare = 7,  // Colour Don't Care: bit p set = plane p takes part in the compare
+    gcbitmask = 8,   // Bit Mask: bits cleared keep the latch's bit
+    gccount
+};
+
+// Function Select values (bits 3-4 of gcfunc).
+enum : uint8_t {
+    gcfnreplace = 0x00,
+    gcfnand = 0x08,
+    gcfnor = 0x10,
+    gcfnxor = 0x18,
+};
+enum : uint8_t {
+    gcreadcmp = 0x08,  // gcmode bit 3: read mode 1 (colour compare)
+};
+
+// Attribute Controller registers (port 3C0h: index and data alternate;
+// reading 3DAh makes the next write an index).
+enum Atreg : uint8_t {
+    atpal = 0x00,       // 00h..0Fh: palette, pixel value -> 6-bit rgbRGB colour
+    atmode = 0x10,      // mode control
+    atoverscan = 0x11,  // border colour
+    atplanes = 0x12,    // colour plane enable
+    atpan = 0x13,       // horizontal panning
+    atcount
+};
+
+enum : uint16_t {
+    egaatport = 0x3C0,
+    egamiscport = 0x3C2,   // miscellaneous output (write)
+    egaseqidx = 0x3C4,
+    egaseqdat = 0x3C5,
+    egagcidx = 0x3CE,
+    egagcdat = 0x3CF,
+    egastatport = 0x3DA,   // input status 1 (colour), 3BAh in monochrome
+    egamstatport = 0x3BA,
+};
+
+constexpr int egaplanesz = 65536;
+
+struct Ega {
+    uint8_t seqi = 0;
+    uint8_t seq[seqcount] = {};
+    uint8_t gci = 0;
+    uint8_t gc[gccount] = {};
+    bool atdata = false;  // false: the next 3C0h write is an index
+    uint8_t ati = 0;
+    uint8_t at[atcount] = {};
+    uint8_t misc = 0;
+    uint8_t status = 0;   // input status 1, toggled by every read
+    uint8_t latch[4] = {};
+    uint8_t plane[4][egaplanesz] = {};
+};
+
+enum class EgaOp : uint8_t { read, write };
+
+// Every frame-buffer access at A000:off goes through here: a read loads
+// the four latches and answers by the read mode; a write combines the data
+// (rotated, or Set/Reset where enabled) with the latches by the function,
+// the Bit Mask and the Map Mask. Returns the byte read (0 for a write).
+uint8_t egabus(Ega& e, uint16_t off, EgaOp op, uint8_t data);
+
+// Ports 3C0h..3CFh and 3DAh/3BAh; other ports are not the EGA's.
+bool egaport(uint16_t port);
+void egaout(Ega& e, uint16_t port, uint8_t value);
+uint8_t egain(Ega& e, uint16_t port);
+
+// Colour 0xRRGGBB of a 6-bit rgbRGB value: each channel is 55h for its
+// secondary (lower-case) bit plus AAh for its primary bit.
+uint32_t egargb(uint8_t c);
+
+// Mode 10h as the monitor shows it: 640 x 350, pixel values and the
+// attribute palette's colours.
+void egarender(const Ega& e, ScreenImage& img);
+
+}  // namespace tarvo

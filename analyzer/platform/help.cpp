@@ -1,0 +1,16 @@
+#include "platform/pc.h"
+
+namespace tarvo {
+
+const char* pchelp() {
+    return "Environment:\n"
+           "  TARVO_VIDEO=none    no window: run headless (for tests and scripts)\n"
+           "  TARVO_SCRIPT=FILE   input script, one event a line: FRAME ACTION ARGS\n"
+           "                      (key K, press B X Y, down B X Y, up B, move X Y, snap FILE.png)\n"
+           "  TARVO_FRAMES=N      end after N frames of the main loop\n"
+           "  TARVO_MOUSE=0       run without a mouse driver\n"
+           "  TARVO_FONTDIR=DIR   folder of Uni2-VGA14.psf.gz and Uni2-VGA8.psf.gz\n"
+           "                      (default /usr/share/consolefonts)\n";
+}
+
+}  // namespace tarvo

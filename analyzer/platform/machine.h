@@ -1,0 +1,75 @@
+// The whole emulated machine: memory, the devices, the presentation and
+// the input script. Private to analyzer/platform (and its tests).
+#pragma once
+
+#include <chrono>
+#include <memory>
+
+#include "platform/ega.h"
+#include "platform/font.h"
+#include "platform/mouse.h"
+#include "platform/pc.h"
+#include "platform/presenter.h"
+#include "platform/script.h"
+
+namespace tarvo {
+
+// Memory map (linear addresses): 00000h interrupt table, 00400h BIOS data
+// area, 08000h the mouse driver, 10000h the program's PSP, 20000h pcbuf;
+// A0000h the EGA planes (egabus); B0000h monochrome and B8000h colour text
+// and CGA memory; C0000h the video ROM with the fonts; F0000h the system
+// BIOS. Writes from C0000h up are ignored.
+constexpr uint32_t memsize = 0x100000;
+constexpr uint32_t egawin = 0xA0000, egawinend = 0xB0000;
+constexpr uint32_t romstart = 0xC0000;
+
+constexpr uint16_t romseg = 0xC000;
+constexpr uint16_t romfont14 = 0x0100;  // 256 x 14 bytes
+constexpr uint16_t romfont8 = 0x1000;   // 256 x 8 bytes
+constexpr uint16_t biosseg = 0xF000;
+constexpr uint16_t biosiret = 0xFF00;   // the IRET that unused vectors point at
+constexpr uint16_t biosentry = 0x0100;  // entry of BIOS service v at 0100h + 4 v
+constexpr uint16_t mouseseg = 0x0800;   // the resident mouse driver
+constexpr uint16_t mouseentry = 0x0010;
+constexpr uint16_t pspseg = 0x1000;
+
+constexpr long hangpolls = 2000000;  // input polls without a frame that make a hang
+
+struct Pc {
+    PcConfig cfg;
+    uint8_t mem[memsize] = {};
+    Ega ega;
+    Font font14, font8;  // for rendering; the BIOS reads its copy in the ROM
+    Mouse mouse;
+    Script script;
+
+    std::unique_ptr<Presenter> win;  // null: headless
+    ScreenImage img;                 // rendered only for a window or a snapshot
+    std::chrono::steady_clock::time_point shown;  // last present
+
+    long frame = 1;      // main-loop frame, from 1 at power-on
+    long idle = 0;       // input polls since the last frame that delivered nothing
+    bool quit = false;
+};
+
+// An input poll of the program (int 16h 00h/01h, int 33h 3/5): script
+// lines that are due, the window's events, the hang guard.
+void pcpoll(Pc& pc);
+// In a window, shows the screen when it was last shown more than ~16 ms ago.
+void pcrefresh(Pc& pc);
+// The screen as it stands, without the mouse cursor.
+void pcrender(Pc& pc, ScreenImage& img);
+// Number of pixel values the current mode uses: 16, or 2 in mode 6.
+int pcvalues(const Pc& pc);
+
+// BIOS services (vbios*.cpp, kbd.cpp) and DOS (dos.cpp).
+void vbios(Pc& pc, Regs& r);
+void kbdbios(Pc& pc, Regs& r);
+void dosint(Pc& pc, Regs& r);
+void dosinit(Pc& pc);
+void mouseint(Pc& pc, Regs& r);
+
+// Power-on state of memory and devices.
+void biosinit(Pc& pc);
+
+}  // namespace tarvo

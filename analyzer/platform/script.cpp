@@ -1,0 +1,135 @@
+#include "platform/script.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarvo {
+
+namespace {
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> w;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+        if (j > i) w.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return w;
+}
+
+bool number(std::string_view s, long lo, long hi, long& v) {
+    if (s.empty() || s.size() > 18) return false;
+    std::string t(s);
+    char* end = nullptr;
+    errno = 0;
+    v = std::strtol(t.c_str(), &end, 10);
+    return errno == 0 && end != t.c_str() && *end == '\0' && v >= lo && v <= hi;
+}
+
+// One non-blank, non-comment line into st; the reason when malformed.
+std::string parseline(std::string_view line, Step& st) {
+    const std::vector<std::string_view> w = words(line);
+    if (w.size() < 2) return "expected FRAME ACTION ARGS";
+    if (!number(w[0], 1, 1000000000L, st.frame)) return "bad frame number \"" + std::string(w[0]) + "\"";
+    const std::string_view act = w[1];
+    const size_t nargs = w.size() - 2;
+
+    auto button = [&](std::string_view b) {
+        if (b == "left") st.button = 0;
+        else if (b == "right") st.button = 1;
+        else return false;
+        return true;
+    };
+    auto point = [&](std::string_view xs, std::string_view ys, std::string& why) {
+        long x = 0, y = 0;
+        if (!number(xs, 0, 639, x)) why = "bad x \"" + std::string(xs) + "\" (0..639)";
+        else if (!number(ys, 0, 349, y)) why = "bad y \"" + std::string(ys) + "\" (0..349)";
+        st.x = static_cast<int>(x);
+        st.y = static_cast<int>(y);
+        return why.empty();
+    };
+
+    std::string why;
+    if (act == "key") {
+        st.action = Step::key;
+        if (nargs != 1) return "key takes one key";
+        if (!keyname(w[2], st.pckey)) return "unknown key \"" + std::string(w[2]) + "\"";
+    } else if (act == "press" || act == "down") {
+        st.action = act == "press" ? Step::press : Step::down;
+        if (nargs != 3) return std::string(act) + " takes a button and X Y";
+        if (!button(w[2])) return "bad button \"" + std::string(w[2]) + "\" (left or right)";
+        if (!point(w[3], w[4], why)) return why;
+    } else if (act == "up") {
+        st.action = Step::up;
+        if (nargs != 1) return "up takes a button";
+        if (!button(w[2])) return "bad button \"" + std::string(w[2]) + "\" (left or right)";
+    } else if (act == "move") {
+        st.action = Step::move;
+        if (nargs != 2) return "move takes X Y";
+        if (!point(w[2], w[3], why)) return why;
+    } else if (act == "snap") {
+        st.action = Step::snap;
+        if (nargs != 1) return "snap takes one file name";
+        st.file = std::string(w[2]);
+    } else {
+        return "unknown action \"" + std::string(act) + "\"";
+    }
+    return {};
+}
+
+}  // namespace
+
+bool scriptparse(std::string_view text, std::string_view name, Script& s, std::string& error) {
+    s = Script{};
+    size_t lineno = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) eol = text.size();
+        std::string_view line = text.substr(pos, eol - pos);
+        pos = eol + 1;
+        ++lineno;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        Step st;
+        std::string why = parseline(line, st);
+        if (why.empty() && !s.steps.empty() && st.frame < s.steps.back().frame)
+            why = "frame " + std::to_string(st.frame) + " comes after frame " +
+                  std::to_string(s.steps.back().frame);
+        if (!why.empty()) {
+            error = std::string(name) + " line " + std::to_string(lineno) + ": \"" +
+                    std::string(line) + "\": " + why;
+            s = Script{};
+            return false;
+        }
+        s.steps.push_back(st);
+    }
+    return true;
+}
+
+bool scriptload(const std::string& path, Script& s, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        error = "TARVO_SCRIPT: cannot open " + path;
+        return false;
+    }
+    std::string text;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) {
+        error = "TARVO_SCRIPT: cannot read " + path;
+        return false;
+    }
+    return scriptparse(text, "TARVO_SCRIPT " + path, s, error);
+}
+
+}  // namespace tarvo

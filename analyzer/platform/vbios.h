@@ -1,0 +1,32 @@
+// The video BIOS of int 10h, split by concern: modes and adapter
+// information (vbmode.cpp), the cursor, teletype output and the font
+// address (vbchar.cpp), the palette (vbpal.cpp). Everything it does to the
+// screen goes through the machine's ports and memory.
+#pragma once
+
+#include <cstdint>
+
+namespace tarvo {
+
+struct Pc;
+struct Regs;
+
+// Video modes the BIOS sets; other mode numbers are refused (no change).
+enum Vmode : uint8_t {
+    vmtext = 0x03,   // 80 x 25 colour text at B800h (mode 2 alike)
+    vmcga = 0x06,    // 640 x 200, one bit per pixel, at B800h
+    vmmono = 0x07,   // 80 x 25 monochrome text at B000h
+    vmega = 0x10,    // 640 x 350, 16 colours in four planes, at A000h
+};
+
+void vbmode(Pc& pc, Regs& r);  // 00h set mode, 0Fh get mode, 12h BL=10h
+void vbchar(Pc& pc, Regs& r);  // 01h, 02h, 03h cursor; 0Eh teletype; 11h 30h font
+void vbpal(Pc& pc, Regs& r);   // 10h 00h / 01h / 02h palette registers
+
+uint8_t vbcurmode(Pc& pc);
+// Default attribute palette (the 16 text colours) through port 3C0h.
+void vbdefpal(Pc& pc);
+// Teletype output of one character in the current mode, colour as in BL.
+void vbtty(Pc& pc, uint8_t c, uint8_t color);
+
+}  // namespace tarvo
