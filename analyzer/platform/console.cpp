@@ -1,6 +1,7 @@
 // The text console: standard input and output when headless; in a window
 // the screen by teletype and the keyboard BIOS, with echo and Backspace.
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/machine.h"
 #include "platform/vbios.h"
@@ -68,6 +69,8 @@ void confatal(Pc& pc, std::string_view text) {
     conout(pc, "\n");
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
+    if (pc.win) pcrefresh(pc);
+    std::exit(1);
 }
 
 }  // namespace tarvo

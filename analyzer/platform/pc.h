@@ -93,8 +93,9 @@ bool pcquit(const Pc& pc);
 void conout(Pc& pc, std::string_view text);
 // Reads one line without its end; false at the end of input.
 bool conline(Pc& pc, std::string& line);
-// A message that ends the program: on the console and on standard error.
-void confatal(Pc& pc, std::string_view text);
+// A message that ends the program: on the console and on standard error,
+// then the program ends with status 1.
+[[noreturn]] void confatal(Pc& pc, std::string_view text);
 
 // The environment variables above and the window's controls, for --help.
 const char* pchelp();
