@@ -5,19 +5,27 @@ namespace tarvo {
 
 bool canrun(int16_t path) {
     if (path == kPathAuto || path == kPathScalar) return true;
+#ifdef TARVO_DSP_AVX2
+    if (path == kPathAvx2) return __builtin_cpu_supports("avx2");
+#endif
     return false;
 }
 
 namespace detail {
 
 int16_t pathof(const Dsp& d) {
-    (void)d;
-    return kPathScalar;
+    static const bool avx2 = canrun(kPathAvx2);
+    if (d.path == kPathScalar || !avx2) return kPathScalar;
+    // The vector code assumes one of the five lengths with its reversal
+    // table in place; anything else takes the plain code.
+    const bool fits = d.log2n >= 6 && d.log2n <= 10 && d.n == 1 << d.log2n && d.rev[1] == d.n / 2;
+    return fits ? kPathAvx2 : kPathScalar;
 }
 
-// No vector code yet: the scalar kernels stand in.
+#ifndef TARVO_DSP_AVX2
 void rfftav(Dsp& d, int16_t* block) { rfftsc(d, block); }
 void pwrav(Dsp& d, int16_t* block) { pwrsc(d, block); }
+#endif
 
 }  // namespace detail
 }  // namespace tarvo

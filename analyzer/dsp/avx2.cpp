@@ -1,0 +1,331 @@
+// AVX2 kernels of rfft and pwrlog, bit for bit the same as the plain code.
+//
+// The transform runs in two phases. Stages 1 to 5 build the 32-point
+// sub-transforms: their inputs are rows of the windowed block seen as a
+// 32 x (n/32) matrix (element e of sub-transform j is row rev5(e), column
+// rev(j)), so these stages work on whole rows, one column per lane, with
+// the same twiddle in every lane. A 16 x 16 transpose then writes each
+// column to its place in X, and the stages of sub-length 64 .. n run in
+// place over X, sixteen butterflies of one group at a time.
+//
+// The functions carry the avx2 target themselves (no compiler flag for the
+// file), so nothing here can leak into the code for other processors.
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "dsp/detail.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace tarvo::detail {
+namespace {
+
+using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
+
+v16 load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
+void store(int16_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
+v16 load32(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
+void store32(uint32_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
+
+// h() lane by lane: 16-bit wrapping add or subtract, arithmetic shift by one.
+v16 hadd(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_add_epi16(a, b), 1); }
+v16 hsub(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_sub_epi16(a, b), 1); }
+
+v16 reverse(v16 v) {
+    const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, m), 0x4E);
+}
+
+// Twiddle pairs for _mm256_madd_epi16: in each 32-bit lane, the low half
+// multiplies the real part of B and the high half its imaginary part.
+struct Twiddle {
+    v16 cse, cso;  // (c, s): c br + s bi, for the even lanes and the odd lanes
+    v16 sce, sco;  // (-s, c): c bi - s br
+};
+
+// r15 of the 32-bit sums of the even lanes (pe) and the odd lanes (po), back
+// in lane order. Even: (p + 2^14) >> 15 in the low half; odd: (p + 2^14) << 1
+// puts bits 15..30 of the sum, the same 16 bits, in the high half.
+v16 round(v16 pe, v16 po) {
+    const v16 half = _mm256_set1_epi32(16384);
+    const v16 e = _mm256_srai_epi32(_mm256_add_epi32(pe, half), 15);
+    const v16 o = _mm256_slli_epi32(_mm256_add_epi32(po, half), 1);
+    return _mm256_blend_epi16(e, o, 0xAA);
+}
+
+// t1 = r15(c br + s bi), t2 = r15(c bi - s br) in all 16 lanes. The products
+// are summed exactly in 32 bits by madd; even and odd lanes go through
+// separate 32-bit vectors so that the results land back in lane order, and
+// only the low 16 bits of each rounded sum are kept (no saturation).
+void cmul(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
+    const v16 ev = _mm256_blend_epi16(br, _mm256_slli_epi32(bi, 16), 0xAA);
+    const v16 od = _mm256_blend_epi16(_mm256_srli_epi32(br, 16), bi, 0xAA);
+    t1 = round(_mm256_madd_epi16(ev, w.cse), _mm256_madd_epi16(od, w.cso));
+    t2 = round(_mm256_madd_epi16(ev, w.sce), _mm256_madd_epi16(od, w.sco));
+}
+
+// (lo, hi) in every 32-bit lane.
+v16 pair(int16_t lo, int16_t hi) {
+    const uint32_t v = static_cast<uint16_t>(lo) | static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16;
+    return _mm256_set1_epi32(static_cast<int32_t>(v));
+}
+
+Twiddle broadcast(int16_t c, int16_t s) {
+    const v16 cs = pair(c, s), sc = pair(static_cast<int16_t>(-s), c);
+    return {cs, cs, sc, sc};
+}
+
+// Twiddles of the in-place stages, sub-length n = 64 .. 1024: block b of
+// stage n serves butterflies i = 16 b + 1 .. 16 b + 16 and sits at index
+// n / 64 - 1 + b. The sixteenth lane of a group's last block (i = n/4) is
+// the zero-frequency butterfly, done apart; its twiddle is 0.
+struct Twiddles {
+    Twiddle t[31];
+};
+
+Twiddles maketw() {
+    Twiddles r{};
+    const int16_t* sine = tables().sine;
+    for (int n = 64; n <= 1024; n *= 2) {
+        const int d = 1024 / n;
+        for (int b = 0; b < n / 64; ++b) {
+            alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
+            for (int l = 0; l < 16; ++l) {
+                const int j = (16 * b + 1 + l) * d;
+                const int16_t c = j < 256 ? sine[j + 256] : 0;
+                const int16_t s = j < 256 ? sine[j] : 0;
+                // lane l pairs with 32-bit lane l / 2 of the even or odd vector
+                int16_t* cs = l % 2 ? cso : cse;
+                int16_t* sc = l % 2 ? sco : sce;
+                cs[(l / 2) * 2] = c;
+                cs[(l / 2) * 2 + 1] = s;
+                sc[(l / 2) * 2] = static_cast<int16_t>(-s);
+                sc[(l / 2) * 2 + 1] = c;
+            }
+            r.t[n / 64 - 1 + b] = {load(cse), load(cso), load(sce), load(sco)};
+        }
+    }
+    return r;
+}
+
+const Twiddles& twiddles() {
+    static const Twiddles tw = maketw();
+    return tw;
+}
+
+// In-lane 8 x 8 transpose of 16-bit values: a[k] lane (half, c) becomes
+// t[c] lane (half, k), separately in each 128-bit half.
+void transpose8(const v16* a, v16* t) {
+    v16 b[8], c[8];
+    for (int k = 0; k < 4; ++k) {
+        b[2 * k] = _mm256_unpacklo_epi16(a[2 * k], a[2 * k + 1]);
+        b[2 * k + 1] = _mm256_unpackhi_epi16(a[2 * k], a[2 * k + 1]);
+    }
+    for (int k = 0; k < 2; ++k) {
+        const int o = 4 * k;
+        c[o] = _mm256_unpacklo_epi32(b[o], b[o + 2]);
+        c[o + 1] = _mm256_unpackhi_epi32(b[o], b[o + 2]);
+        c[o + 2] = _mm256_unpacklo_epi32(b[o + 1], b[o + 3]);
+        c[o + 3] = _mm256_unpackhi_epi32(b[o + 1], b[o + 3]);
+    }
+    for (int k = 0; k < 4; ++k) {
+        t[2 * k] = _mm256_unpacklo_epi64(c[k], c[k + 4]);
+        t[2 * k + 1] = _mm256_unpackhi_epi64(c[k], c[k + 4]);
+    }
+}
+
+// 16 x 16 transpose: out[c] lane e = rows[e] lane c.
+void transpose16(const v16* rows, v16* out) {
+    v16 t[8], u[8];
+    transpose8(rows, t);
+    transpose8(rows + 8, u);
+    for (int k = 0; k < 8; ++k) {
+        out[k] = _mm256_permute2x128_si256(t[k], u[k], 0x20);
+        out[k + 8] = _mm256_permute2x128_si256(t[k], u[k], 0x31);
+    }
+}
+
+// Stages 1 to 5 for the 16 columns col .. col + 15 of the row matrix (cols
+// columns in all; lanes beyond them are computed and dropped), then the
+// columns written to X.
+void columns(const Dsp& d, int cols, int col, int16_t* x) {
+    const int16_t* sine = tables().sine;
+    v16 v[32];
+    // Element e is row rev5(e); d.rev[e] = rev5(e) * cols.
+    for (int e = 0; e < 32; ++e) v[e] = load(d.in + d.rev[e] + col);
+
+    for (int e = 0; e < 32; e += 2) {
+        const v16 a = v[e], b = v[e + 1];
+        v[e] = hadd(a, b);
+        v[e + 1] = hsub(a, b);
+    }
+    const v16 zero = _mm256_setzero_si256();
+    for (int n = 4; n <= 32; n *= 2) {
+        const int hn = n / 2, qn = n / 4, step = 1024 / n;
+        for (int g = 0; g < 32; g += n) {
+            const v16 a = v[g], b = v[g + hn];
+            v[g] = hadd(a, b);
+            v[g + hn] = hsub(a, b);
+            v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
+            v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
+            for (int i = 1; i < qn; ++i) {
+                const Twiddle w = broadcast(sine[i * step + 256], sine[i * step]);
+                const v16 ar = v[g + i], ai = v[g + hn - i];
+                v16 t1, t2;
+                cmul(v[g + hn + i], v[g + n - i], w, t1, t2);
+                v[g + i] = hadd(ar, t1);
+                v[g + hn - i] = hsub(ar, t1);
+                v[g + hn + i] = hsub(t2, ai);
+                v[g + n - i] = hadd(ai, t2);
+            }
+        }
+    }
+
+    // Column c holds sub-transform j = rev(c) (over log2n - 5 bits), which
+    // belongs at X[32 j .. 32 j + 31]; rev(c) = d.rev[32 c].
+    v16 lo[16], hi[16];
+    transpose16(v, lo);
+    transpose16(v + 16, hi);
+    const int last = cols - col < 16 ? cols - col : 16;
+    for (int l = 0; l < last; ++l) {
+        int16_t* dst = x + 32 * d.rev[32 * (col + l)];
+        store(dst, lo[l]);
+        store(dst + 16, hi[l]);
+    }
+}
+
+// Stages of sub-length 64 .. len in place over X.
+void stages(int16_t* x, int len) {
+    const Twiddles& tw = twiddles();
+    for (int n = 64; n <= len; n *= 2) {
+        const int hn = n / 2, qn = n / 4;
+        const Twiddle* t = tw.t + n / 64 - 1;
+        for (int g = 0; g < len; g += n) {
+            int16_t* p = x + g;
+            // Zero-frequency butterfly, from the old values, written last:
+            // the last block's sixteenth lane overwrites its places.
+            const int16_t a = p[0], b = p[hn];
+            const int16_t z0 = h(a + b), z1 = h(a - b);
+            const int16_t zq = static_cast<int16_t>(p[qn] >> 1), zhq = h(-p[hn + qn]);
+            for (int b16 = 0; b16 < qn; b16 += 16) {
+                // Butterflies i = b16 + 1 .. b16 + 16.
+                const v16 ar = load(p + b16 + 1);
+                const v16 ai = reverse(load(p + hn - b16 - 16));
+                const v16 br = load(p + hn + b16 + 1);
+                const v16 bi = reverse(load(p + n - b16 - 16));
+                v16 t1, t2;
+                cmul(br, bi, t[b16 / 16], t1, t2);
+                store(p + b16 + 1, hadd(ar, t1));
+                store(p + hn - b16 - 16, reverse(hsub(ar, t1)));
+                store(p + hn + b16 + 1, hsub(t2, ai));
+                store(p + n - b16 - 16, reverse(hadd(ai, t2)));
+            }
+            p[0] = z0;
+            p[hn] = z1;
+            p[qn] = zq;
+            p[hn + qn] = zhq;
+        }
+    }
+}
+
+// Per-sample window of the current length and kind: sample i and its
+// mirror n - 1 - i share T[i * 1024 / n].
+void buildwin(Dsp& d, const int16_t* t) {
+    const int n = d.n, step = 1024 / n;
+    for (int i = 0; i < n / 2; ++i) d.wtab[i] = d.wtab[n - 1 - i] = t[i * step];
+    d.wlen = d.n;
+    d.wkind = d.kind;
+}
+
+struct LogTable {
+    alignas(32) int32_t t[256];
+};
+
+LogTable makelt() {
+    LogTable r{};
+    for (int m = 0; m < 256; ++m) r.t[m] = tables().logt[m];
+    return r;
+}
+
+const LogTable& logtab() {
+    static const LogTable lt = makelt();
+    return lt;
+}
+
+// height() for 8 unsigned 32-bit sums. s is the shift that brings q below
+// 256 in steps of 4: with y = q >> 8 (below 2^24, so exact as a float),
+// s = 4 ceil(bitlength(y) / 4), and the bit length comes from the float's
+// exponent.
+v16 heights(v16 q, const int32_t* logt) {
+    const v16 y = _mm256_srli_epi32(q, 8);
+    const v16 expo = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(y)), 23);
+    const v16 bits = _mm256_max_epi32(_mm256_sub_epi32(expo, _mm256_set1_epi32(126)), _mm256_setzero_si256());
+    const v16 s = _mm256_and_si256(_mm256_add_epi32(bits, _mm256_set1_epi32(3)), _mm256_set1_epi32(~3));
+    const v16 m = _mm256_srlv_epi32(q, s);
+    const v16 t = _mm256_i32gather_epi32(logt, m, 4);
+    const v16 e = _mm256_add_epi32(_mm256_set1_epi32(112),
+                                   _mm256_add_epi32(_mm256_slli_epi32(s, 3), _mm256_slli_epi32(s, 2)));
+    return _mm256_sub_epi32(e, t);
+}
+
+}  // namespace
+
+void rfftav(Dsp& d, int16_t* block) {
+    const int n = d.n;
+    if (const int16_t* t = window(d.kind)) {
+        if (d.wlen != n || d.wkind != d.kind) buildwin(d, t);
+        for (int i = 0; i < n; i += 16) store(d.in + i, _mm256_mulhrs_epi16(load(block + i), load(d.wtab + i)));
+    } else {
+        std::memcpy(d.in, block, sizeof(int16_t) * n);
+    }
+
+    const int cols = n / 32;
+    for (int col = 0; col < cols; col += 16) columns(d, cols, col, d.x);
+    stages(d.x, n);
+    std::memcpy(block, d.x, sizeof(int16_t) * n);
+}
+
+void pwrav(Dsp& d, int16_t* block) {
+    const int n = d.n, hn = n / 2;
+    int16_t* x = d.x;
+    std::memcpy(x, block, sizeof(int16_t) * n);
+    d.slot = static_cast<int16_t>(d.slot == 2 ? 0 : d.slot + 1);
+    uint32_t* p = d.hist[d.slot];
+    const uint32_t* o1 = d.hist[d.slot == 2 ? 0 : d.slot + 1];
+    const uint32_t* o2 = d.hist[d.slot == 0 ? 2 : d.slot - 1];
+    const bool avg = d.avg == 1;
+    const int32_t* logt = logtab().t;
+
+    p[0] = static_cast<uint32_t>(x[0] * x[0]);
+    block[0] = height(avg ? p[0] + o1[0] + o2[0] : p[0], tables().logt);
+
+    // Bins k0 .. k0 + 15; the last block is moved back to end at hn - 1,
+    // recomputing a few bins.
+    for (int k = 1; k < hn; k += 16) {
+        const int k0 = k + 16 <= hn ? k : hn - 16;
+        const v16 re = load(x + k0);
+        const v16 im = reverse(load(x + n - k0 - 15));
+        // madd squares and adds each (re, im) pair: exact, and the one case
+        // beyond 2^31 - 1 (both -32768) wraps to 2^31, right as unsigned.
+        const v16 plo = _mm256_madd_epi16(_mm256_unpacklo_epi16(re, im), _mm256_unpacklo_epi16(re, im));
+        const v16 phi = _mm256_madd_epi16(_mm256_unpackhi_epi16(re, im), _mm256_unpackhi_epi16(re, im));
+        v16 pa = _mm256_permute2x128_si256(plo, phi, 0x20);  // bins k0 .. k0 + 7
+        v16 pb = _mm256_permute2x128_si256(plo, phi, 0x31);  // bins k0 + 8 .. k0 + 15
+        store32(p + k0, pa);
+        store32(p + k0 + 8, pb);
+        if (avg) {
+            pa = _mm256_add_epi32(_mm256_add_epi32(pa, load32(o1 + k0)), load32(o2 + k0));
+            pb = _mm256_add_epi32(_mm256_add_epi32(pb, load32(o1 + k0 + 8)), load32(o2 + k0 + 8));
+        }
+        // Heights are 28..400, so the saturating pack is exact.
+        const v16 hts = _mm256_packs_epi32(heights(pa, logt), heights(pb, logt));
+        store(block + k0, _mm256_permute4x64_epi64(hts, 0xD8));
+    }
+}
+
+}  // namespace tarvo::detail
+
+#pragma GCC pop_options
