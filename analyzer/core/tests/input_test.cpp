@@ -59,12 +59,9 @@ TEST(Kbpoll, KeyWordsOfScriptedKeys) {
     std::string script;
     for (const Case& c : cases) script += std::string("1 key ") + c.key + "\n";
     Machine m(script);
-    EXPECT_EQ(kbpoll(*m.pc), 0) << "nothing before the first poll delivers";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        int16_t raw = kbpoll(*m.pc);
-        if (raw == 0) raw = kbpoll(*m.pc);
-        EXPECT_EQ(keywrd(raw), c.word);
+        EXPECT_EQ(keywrd(kbpoll(*m.pc)), c.word);
     }
     EXPECT_EQ(kbpoll(*m.pc), 0);
     EXPECT_EQ(kbpoll(*m.pc), 0);
