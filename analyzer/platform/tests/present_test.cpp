@@ -1,0 +1,255 @@
+// The presentation: rendering the screen for a window (with the cursor
+// overlay) and for snapshots, input from the window, the console in a
+// window, and the fonts.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "platform/bda.h"
+#include "platform/ega.h"
+#include "platform/machine.h"
+#include "platform/snap.h"
+
+namespace tarvo {
+namespace {
+
+struct FakeWindow : Presenter {
+    int presents = 0;
+    ScreenImage last;
+    std::deque<InputEvent> events;
+    void present(const ScreenImage& img) override {
+        ++presents;
+        last = img;
+    }
+    bool poll(InputEvent& ev) override {
+        if (events.empty()) return false;
+        ev = events.front();
+        events.pop_front();
+        return true;
+    }
+};
+
+struct Windowed : ::testing::Test {
+    Pc* pc = nullptr;
+    FakeWindow* win = nullptr;
+    void SetUp() override {
+        PcConfig cfg;
+        cfg.headless = true;
+        std::string err;
+        pc = pcopen(cfg, err);
+        ASSERT_NE(pc, nullptr) << err;
+        auto w = std::make_unique<FakeWindow>();
+        win = w.get();
+        pc->win = std::move(w);
+    }
+    void TearDown() override { pcclose(pc); }
+    Regs call(uint8_t vec, uint16_t ax, uint16_t bx = 0) {
+        Regs r;
+        r.ax = ax;
+        r.bx = bx;
+        int86(*pc, vec, r);
+        return r;
+    }
+    void key(uint8_t scan, uint8_t chr) {
+        InputEvent ev;
+        ev.kind = InputEvent::key;
+        ev.scan = scan;
+        ev.chr = chr;
+        win->events.push_back(ev);
+    }
+};
+
+TEST_F(Windowed, FramePresentsTheModeWithItsPaletteAndTheCursorOverlay) {
+    call(0x10, 0x0010);
+    pc->ega.plane[2][100 * 80 + 10] = 0x80;  // pixel (80, 100) = 4
+    call(0x10, 0x1000, 0x2A04);              // palette register 4 = 2Ah
+    call(0x33, 0x0000);
+    pcframe(*pc);
+    EXPECT_EQ(win->presents, 1);
+    EXPECT_EQ(win->last.width, 640);
+    EXPECT_EQ(win->last.height, 350);
+    EXPECT_EQ(win->last.pixels[100 * 640 + 80], 4);
+    EXPECT_EQ(win->last.pixels[100 * 640 + 81], 0);
+    EXPECT_EQ(win->last.rgb[4], egargb(0x2A));
+    EXPECT_FALSE(win->last.cursor) << "hidden after the reset";
+    call(0x33, 0x0001);
+    InputEvent mv;
+    mv.kind = InputEvent::motion;
+    mv.x = 123;
+    mv.y = 321;
+    win->events.push_back(mv);
+    call(0x33, 0x0003);
+    pcframe(*pc);
+    EXPECT_TRUE(win->last.cursor);
+    EXPECT_EQ(win->last.cursorx, 123);
+    EXPECT_EQ(win->last.cursory, 321);
+    EXPECT_EQ(win->last.pixels[321 * 640 + 123], 0) << "the cursor is no part of the pixels";
+}
+
+TEST_F(Windowed, WindowInputReachesKeyboardAndMouse) {
+    call(0x10, 0x0006);
+    call(0x33, 0x0000);
+    key(0x1F, 's');
+    InputEvent down;
+    down.kind = InputEvent::down;
+    down.button = 1;
+    down.x = 70;
+    down.y = 170;
+    win->events.push_back(down);
+    Regs k = call(0x16, 0x0100);
+    ASSERT_EQ(k.flags & flagzf, 0);
+    EXPECT_EQ(k.ax, 0x1F73);
+    Regs p = call(0x33, 0x0005, 1);
+    EXPECT_EQ(p.bx, 1);
+    EXPECT_EQ(p.cx, 70);
+    EXPECT_EQ(p.dx, 170);
+    InputEvent quit;
+    quit.kind = InputEvent::quit;
+    win->events.push_back(quit);
+    EXPECT_FALSE(pcquit(*pc));
+    call(0x16, 0x0100);
+    EXPECT_TRUE(pcquit(*pc));
+}
+
+TEST_F(Windowed, ConsoleWritesTheTextScreenAndReadsKeysWithEcho) {
+    conout(*pc, "Select a source: ");
+    EXPECT_EQ(peekb(*pc, 0xB800, 0), 'S');
+    EXPECT_EQ(peekb(*pc, 0xB800, 2 * 16), ' ');
+    key(0x1E, 'a');
+    key(0x30, 'b');
+    key(0x0E, 0x08);
+    key(0x2E, 'c');
+    key(0x1C, 0x0D);
+    std::string line;
+    ASSERT_TRUE(conline(*pc, line));
+    EXPECT_EQ(line, "ac");
+    EXPECT_EQ(peekb(*pc, 0xB800, 2 * 17), 'a');
+    EXPECT_EQ(peekb(*pc, 0xB800, 2 * 18), 'c');
+    EXPECT_EQ(peekb(*pc, 0xB800, 2 * 19), ' ');
+    EXPECT_EQ(call(0x10, 0x0300).dx, mkw(1, 0));
+    conout(*pc, "two\nlines");
+    EXPECT_EQ(peekb(*pc, 0xB800, 2 * 80), 't');
+    EXPECT_EQ(peekb(*pc, 0xB800, 2 * 160), 'l');
+}
+
+TEST_F(Windowed, ConsoleLineEndsWhenTheWindowCloses) {
+    key(0x1E, 'a');
+    InputEvent quit;
+    quit.kind = InputEvent::quit;
+    win->events.push_back(quit);
+    std::string line;
+    EXPECT_FALSE(conline(*pc, line));
+}
+
+// Reads a PNG's size, palette size and indices with libpng.
+bool readpng(const std::string& path, int& w, int& h, int& colours, std::vector<uint8_t>& idx, uint32_t rgb[16]) {
+    png_image pi;
+    std::memset(&pi, 0, sizeof pi);
+    pi.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&pi, path.c_str())) return false;
+    w = static_cast<int>(pi.width);
+    h = static_cast<int>(pi.height);
+    colours = static_cast<int>(pi.colormap_entries);
+    pi.format = PNG_FORMAT_RGB_COLORMAP;
+    idx.assign(PNG_IMAGE_SIZE(pi), 0);
+    png_byte cmap[256 * 3];
+    if (!png_image_finish_read(&pi, nullptr, idx.data(), 0, cmap)) return false;
+    for (int i = 0; i < colours && i < 16; ++i)
+        rgb[i] = static_cast<uint32_t>(cmap[3 * i] << 16 | cmap[3 * i + 1] << 8 | cmap[3 * i + 2]);
+    return true;
+}
+
+TEST(Snapshot, TextModeAsRenderedWithTheFontAndColours) {
+    PcConfig cfg;
+    cfg.headless = true;
+    std::string err;
+    Pc* pc = pcopen(cfg, err);
+    ASSERT_NE(pc, nullptr) << err;
+    pokew(*pc, 0xB800, 2 * (3 * 80 + 4), 0x1E41);  // 'A', yellow on blue
+    const std::string path = ::testing::TempDir() + "snap_text.png";
+    ScreenImage img;
+    pcrender(*pc, img);
+    ASSERT_TRUE(pngsnap(path, img, pcvalues(*pc), err)) << err;
+    int w = 0, h = 0, n = 0;
+    std::vector<uint8_t> idx;
+    uint32_t rgb[16] = {};
+    ASSERT_TRUE(readpng(path, w, h, n, idx, rgb));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 350);
+    for (int line = 0; line < 14; ++line)
+        for (int bit = 0; bit < 8; ++bit) {
+            const bool on = (pc->font14.bits[14 * 'A' + line] >> (7 - bit)) & 1;
+            const uint32_t want = on ? 0xFFFF55 : 0x0000AA;
+            ASSERT_EQ(rgb[idx[(3 * 14 + line) * 640 + 4 * 8 + bit]], want) << line << " " << bit;
+        }
+    pcclose(pc);
+}
+
+TEST(Snapshot, ModeSixHasTwoColours) {
+    PcConfig cfg;
+    cfg.headless = true;
+    std::string err;
+    Pc* pc = pcopen(cfg, err);
+    ASSERT_NE(pc, nullptr) << err;
+    Regs r;
+    r.ax = 0x0006;
+    int86(*pc, 0x10, r);
+    pokeb(*pc, 0xB800, 8192 + 80 * 5 + 2, 0x81);  // row 11, pixels 16 and 23
+    ScreenImage img;
+    pcrender(*pc, img);
+    EXPECT_EQ(pcvalues(*pc), 2);
+    EXPECT_EQ(img.height, 200);
+    EXPECT_EQ(img.pixels[11 * 640 + 16], 1);
+    EXPECT_EQ(img.pixels[11 * 640 + 17], 0);
+    EXPECT_EQ(img.pixels[11 * 640 + 23], 1);
+    EXPECT_EQ(img.pixels[10 * 640 + 16], 0);
+    pcclose(pc);
+}
+
+TEST(Fonts, PcCodesMapThroughUnicode) {
+    Font f14, f8;
+    std::string err;
+    ASSERT_TRUE(fontsload("", f14, f8, err)) << err;
+    auto glyph = [](const Font& f, int c) { return std::vector<uint8_t>(f.bits + f.height * c, f.bits + f.height * (c + 1)); };
+    auto blank = [&](const Font& f, int c) {
+        for (uint8_t b : glyph(f, c))
+            if (b != 0) return false;
+        return true;
+    };
+    for (const Font* f : {&f14, &f8}) {
+        SCOPED_TRACE(f->height);
+        EXPECT_TRUE(blank(*f, 0));
+        EXPECT_TRUE(blank(*f, ' '));
+        EXPECT_FALSE(blank(*f, 'A'));
+        EXPECT_NE(glyph(*f, 'A'), glyph(*f, 'B'));
+        // 0C4h is the horizontal box line: one full row of pixels.
+        bool fullrow = false;
+        for (uint8_t b : glyph(*f, 0xC4)) fullrow = fullrow || b == 0xFF;
+        EXPECT_TRUE(fullrow);
+        // 0DBh is the full block.
+        for (uint8_t b : glyph(*f, 0xDB)) EXPECT_EQ(b, 0xFF);
+        EXPECT_FALSE(blank(*f, 0x01));  // the smiling face
+        EXPECT_FALSE(blank(*f, 0xE1));  // sharp s
+    }
+    EXPECT_EQ(cp437(0x41), U'A');
+    EXPECT_EQ(cp437(0x80), U'Ç');
+    EXPECT_EQ(cp437(0xB3), U'│');
+    EXPECT_EQ(cp437(0xFE), U'■');
+    EXPECT_EQ(cp437(0x7F), U'⌂');
+}
+
+TEST(Fonts, MissingFolderNamesThePackage) {
+    PcConfig cfg;
+    cfg.headless = true;
+    cfg.fontdir = ::testing::TempDir() + "no_fonts_here";
+    std::string err;
+    EXPECT_EQ(pcopen(cfg, err), nullptr);
+    EXPECT_NE(err.find("console-setup-linux"), std::string::npos) << err;
+    EXPECT_NE(err.find("no_fonts_here"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace tarvo

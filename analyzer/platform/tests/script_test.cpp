@@ -1,0 +1,235 @@
+// The input script: parsing, frame timing, snaps, the frame limit, the
+// hang guard, and the environment.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "platform/kbd.h"
+#include "platform/machine.h"
+
+namespace tarvo {
+namespace {
+
+TEST(ScriptParse, WellFormedLines) {
+    Script s;
+    std::string err;
+    ASSERT_TRUE(scriptparse("# a comment\n\n  1 key a\n1 key F10\r\n2 press right 70 170\n"
+                            "2 down left 0 349\n3 up left\n3 move 639 0\n4 snap out.png\n   # indented comment\n",
+                            "test", s, err))
+        << err;
+    ASSERT_EQ(s.steps.size(), 7u);
+    EXPECT_EQ(s.steps[0].pckey.chr, 'a');
+    EXPECT_EQ(s.steps[0].pckey.scan, 0x1E);
+    EXPECT_EQ(s.steps[1].pckey.scan, 0x44);
+    EXPECT_EQ(s.steps[1].pckey.chr, 0);
+    EXPECT_EQ(s.steps[2].action, Step::press);
+    EXPECT_EQ(s.steps[2].button, 1);
+    EXPECT_EQ(s.steps[2].x, 70);
+    EXPECT_EQ(s.steps[2].y, 170);
+    EXPECT_EQ(s.steps[3].button, 0);
+    EXPECT_EQ(s.steps[4].action, Step::up);
+    EXPECT_EQ(s.steps[5].x, 639);
+    EXPECT_EQ(s.steps[6].action, Step::snap);
+    EXPECT_EQ(s.steps[6].file, "out.png");
+    EXPECT_EQ(s.steps[6].frame, 4);
+}
+
+TEST(ScriptParse, MalformedLineNamesItsNumberAndText) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"key a", "bad frame number"},
+        {"0 key a", "bad frame number"},
+        {"x1 key a", "bad frame number"},
+        {"2", "expected FRAME ACTION ARGS"},
+        {"2 kick a", "unknown action"},
+        {"2 key", "key takes one key"},
+        {"2 key ab", "unknown key"},
+        {"2 key F11", "unknown key"},
+        {"2 key a b", "key takes one key"},
+        {"2 press middle 1 1", "bad button"},
+        {"2 press left 1", "takes a button and X Y"},
+        {"2 press left 640 1", "bad x"},
+        {"2 down right 1 350", "bad y"},
+        {"2 move -1 5", "bad x"},
+        {"2 move 5 5x", "bad y"},
+        {"2 up", "up takes a button"},
+        {"2 snap", "snap takes one file name"},
+        {"1 key a", "comes after frame"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Script s;
+        std::string err;
+        const std::string text = "2 key a\n# fine so far\n" + std::string(c.line) + "\n3 key b\n";
+        EXPECT_FALSE(scriptparse(text, "run.script", s, err));
+        EXPECT_EQ(err.rfind("run.script line 3: \"" + std::string(c.line) + "\": ", 0), 0u) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_TRUE(s.steps.empty());
+    }
+}
+
+std::string tempfile(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + "script_" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+TEST(ScriptRun, MalformedScriptStopsPcopen) {
+    PcConfig cfg;
+    cfg.headless = true;
+    cfg.script = tempfile("bad", "1 key a\n5 press left 10\n");
+    std::string err;
+    Pc* pc = pcopen(cfg, err);
+    EXPECT_EQ(pc, nullptr);
+    EXPECT_NE(err.find("line 2: \"5 press left 10\""), std::string::npos) << err;
+    cfg.script = ::testing::TempDir() + "script_none_such";
+    EXPECT_EQ(pcopen(cfg, err), nullptr);
+    EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+}
+
+struct Run : ::testing::Test {
+    Pc* pc = nullptr;
+    void open(const std::string& script, long frames = 0) {
+        PcConfig cfg;
+        cfg.headless = true;
+        cfg.frames = frames;
+        if (!script.empty()) cfg.script = tempfile(::testing::UnitTest::GetInstance()->current_test_info()->name(), script);
+        std::string err;
+        pc = pcopen(cfg, err);
+        ASSERT_NE(pc, nullptr) << err;
+    }
+    void TearDown() override {
+        if (pc != nullptr) pc->script.next = pc->script.steps.size();
+        pcclose(pc);
+    }
+    bool keyready() {
+        Regs r;
+        r.ax = 0x0100;
+        int86(*pc, 0x16, r);
+        return !(r.flags & flagzf);
+    }
+};
+
+// Each poll takes the snaps that are due up to the next event, then that
+// one event: a snap after an event sees what the program made of it.
+TEST_F(Run, SnapsComeBeforeTheNextEventAndOneEventAPoll) {
+    const std::string a = ::testing::TempDir() + "script_a.png", b = ::testing::TempDir() + "script_b.png";
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    open("1 snap " + a + "\n1 key x\n1 snap " + b + "\n1 key y\n");
+    pcpoll(*pc);
+    EXPECT_EQ(pc->script.next, 2u);
+    EXPECT_TRUE(std::ifstream(a).good());
+    EXPECT_FALSE(std::ifstream(b).good());
+    uint16_t k = 0;
+    ASSERT_TRUE(kbdpeek(*pc, k));
+    EXPECT_EQ(lob(k), 'x');
+    pcpoll(*pc);
+    EXPECT_TRUE(std::ifstream(b).good());
+    EXPECT_EQ(pc->script.next, 4u);
+}
+
+TEST_F(Run, FrameLimitEndsTheRun) {
+    open("", 3);
+    for (int i = 0; i < 2; ++i) {
+        pcframe(*pc);
+        EXPECT_FALSE(pcquit(*pc)) << i;
+    }
+    pcframe(*pc);
+    EXPECT_TRUE(pcquit(*pc));
+}
+
+TEST_F(Run, NoFrameLimitByDefault) {
+    open("");
+    for (int i = 0; i < 10000; ++i) pcframe(*pc);
+    EXPECT_FALSE(pcquit(*pc));
+}
+
+TEST_F(Run, WaitingForInputThatNeverComesEndsTheRun) {
+    open("1 key a\n");
+    EXPECT_TRUE(keyready());
+    Regs r;
+    r.ax = 0x0000;
+    int86(*pc, 0x16, r);
+    EXPECT_EQ(lob(r.ax), 'a');
+    // A key wait with nothing more to come: the guard gives up and the
+    // wait returns nothing.
+    ::testing::internal::CaptureStderr();
+    r.ax = 0x0000;
+    int86(*pc, 0x16, r);
+    const std::string note = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.ax, 0);
+    EXPECT_TRUE(pcquit(*pc));
+    EXPECT_NE(note.find("waiting for input"), std::string::npos) << note;
+}
+
+TEST_F(Run, FramesKeepTheGuardAway) {
+    open("");
+    for (int round = 0; round < 2; ++round) {
+        for (long n = 1; n < hangpolls; ++n) pcpoll(*pc);
+        pcframe(*pc);
+    }
+    EXPECT_FALSE(pcquit(*pc));
+}
+
+struct Env {
+    const char* name;
+    std::string old;
+    bool had;
+    Env(const char* n, const char* value) : name(n) {
+        const char* o = std::getenv(n);
+        had = o != nullptr;
+        if (had) old = o;
+        if (value) setenv(n, value, 1);
+        else unsetenv(n);
+    }
+    ~Env() {
+        if (had) setenv(name, old.c_str(), 1);
+        else unsetenv(name);
+    }
+};
+
+TEST(Config, FromTheEnvironment) {
+    Env v("TARVO_VIDEO", "none"), s("TARVO_SCRIPT", "in.txt"), f("TARVO_FRAMES", "25"), m("TARVO_MOUSE", "0"),
+        d("TARVO_FONTDIR", "fonts");
+    PcConfig cfg;
+    std::string err;
+    ASSERT_TRUE(pccfg(cfg, err)) << err;
+    EXPECT_TRUE(cfg.headless);
+    EXPECT_EQ(cfg.script, "in.txt");
+    EXPECT_EQ(cfg.frames, 25);
+    EXPECT_FALSE(cfg.mouse);
+    EXPECT_EQ(cfg.fontdir, "fonts");
+}
+
+TEST(Config, Defaults) {
+    Env v("TARVO_VIDEO", nullptr), s("TARVO_SCRIPT", nullptr), f("TARVO_FRAMES", nullptr), m("TARVO_MOUSE", "1");
+    PcConfig cfg;
+    std::string err;
+    ASSERT_TRUE(pccfg(cfg, err)) << err;
+    EXPECT_FALSE(cfg.headless);
+    EXPECT_EQ(cfg.script, "");
+    EXPECT_EQ(cfg.frames, 0);
+    EXPECT_TRUE(cfg.mouse);
+}
+
+TEST(Config, BadFrameCountIsNamed) {
+    for (const char* bad : {"ten", "10x", "-1", "99999999999999999999999"}) {
+        SCOPED_TRACE(bad);
+        Env f("TARVO_FRAMES", bad);
+        PcConfig cfg;
+        std::string err;
+        EXPECT_FALSE(pccfg(cfg, err));
+        EXPECT_NE(err.find("TARVO_FRAMES"), std::string::npos) << err;
+        EXPECT_NE(err.find(bad), std::string::npos) << err;
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
