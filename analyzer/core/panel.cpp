@@ -44,10 +44,11 @@ void intfld(long long x, int width, char* out) {
     const int len = std::snprintf(num, sizeof num, "%lld", x);
     if (len > width) {
         std::memset(out, '*', static_cast<size_t>(width));
-        out[width] = '\0';
     } else {
-        std::snprintf(out, static_cast<size_t>(width) + 1, "%*s", width, num);
+        std::memset(out, ' ', static_cast<size_t>(width - len));
+        std::memcpy(out + (width - len), num, static_cast<size_t>(len));
     }
+    out[width] = '\0';
 }
 
 }  // namespace

@@ -146,9 +146,10 @@ void demsig(Demo& d, Pc& pc, Video& v, int16_t n, int16_t* samples) {
         return;
     }
     if (++d.k > 18) d.k = 1;
-    const int frame = d.k <= 10 ? d.k : 19 - d.k;
+    // k = 1..10 play frames 1..10, k = 11..18 frames 9 down to 2.
+    const int first = (d.k <= 10 ? d.k - 1 : 19 - d.k) * demlin;
     const int len = n < 0 ? 0 : (n > demlin ? demlin : n);
-    std::memcpy(samples, d.table + (frame - 1) * demlin, sizeof(int16_t) * static_cast<size_t>(len));
+    std::memcpy(samples, d.table + first, sizeof(int16_t) * static_cast<size_t>(len));
 }
 
 }  // namespace tarvo

@@ -140,7 +140,7 @@ TEST_F(DemoFile, LaterRunReadsFileInPlaybackOrder) {
     std::vector<uint8_t> bytes(20480);
     for (int i = 0; i < demlen; ++i) {
         // Frame f, sample j: -(100 f + j % 100), so sign and byte order show.
-        const auto val = static_cast<uint16_t>(-(100 * (i / 1024 + 1) + i % 100));
+        const auto val = static_cast<uint16_t>(-(100 * (i / 1024 + 1) + i % 1024 % 100));
         bytes[2 * i] = static_cast<uint8_t>(val & 0xFF);
         bytes[2 * i + 1] = static_cast<uint8_t>(val >> 8);
     }

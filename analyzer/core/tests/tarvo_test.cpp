@@ -1,0 +1,330 @@
+// The built program run headless in a temporary folder: its screen read
+// back from the script's PNG snapshots and compared with what the
+// project's own DSP and text routines say it must show.
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/panel.h"
+#include "display/video.h"
+#include "dsp/fft.h"
+#include "platform/pc.h"
+#include "sources/demo.h"
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pixel values of a snapshot, row after row.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;
+    int at(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
+};
+
+bool readpng(const fs::path& path, Image& img) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) longjmp(png_jmpbuf(png), 1);
+    img.width = static_cast<int>(png_get_image_width(png, info));
+    img.height = static_cast<int>(png_get_image_height(png, info));
+    png_bytepp rows = png_get_rows(png, info);
+    img.px.clear();
+    for (int y = 0; y < img.height; ++y) img.px.insert(img.px.end(), rows[y], rows[y] + img.width);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Reference text: an EGA screen drawn in-process by gtext alone.
+class Reference {
+public:
+    Reference() {
+        PcConfig cfg;
+        cfg.headless = true;
+        cfg.mouse = false;
+        std::string err;
+        pc = pcopen(cfg, err);
+        if (pc) {
+            vidnew(v, *pc);
+            int16_t adapter = 0, cw = 0, ch = 0;
+            vidini(v, adapter, cw, ch);
+        }
+    }
+    ~Reference() { pcclose(pc); }
+    Reference(const Reference&) = delete;
+    Reference& operator=(const Reference&) = delete;
+
+    void text(int16_t col, int16_t row, uint16_t pixel, const char* s) { gtext(v, col, row, pixel, s); }
+    int at(int x, int y) {
+        int value = 0;
+        for (int p = 0; p < 4; ++p) {
+            planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
+            const auto off = static_cast<uint16_t>(80 * y + x / 8);
+            value |= (peekb(*pc, 0xA000, off) >> (7 - x % 8) & 1) << p;
+        }
+        planes(v, 0x000F);
+        return value;
+    }
+    // The cells cols c1..c2, rows r1..r2 of img equal this screen's.
+    ::testing::AssertionResult same(const Image& img, int c1, int c2, int r1, int r2) {
+        for (int y = r1 * 14; y < (r2 + 1) * 14; ++y)
+            for (int x = c1 * 8; x < (c2 + 1) * 8; ++x)
+                if (img.at(x, y) != at(x, y))
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << " is " << img.at(x, y) << ", want " << at(x, y);
+        return ::testing::AssertionSuccess();
+    }
+
+    Pc* pc = nullptr;
+    Video v;
+};
+
+// One run of the program in a fresh folder.
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tarvo_run_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs tarvo with the script lines and TARVO_FRAMES = frames; the exit status.
+    int run(const std::string& script, long frames, const std::string& args = "",
+            const std::string& env = "") {
+        {
+            std::ofstream s(dir / "script.txt");
+            s << script;
+        }
+        const std::string cmd = "cd '" + dir.string() + "' && TARVO_VIDEO=none TARVO_SCRIPT=script.txt TARVO_FRAMES=" +
+                                std::to_string(frames) + " " + env + " '" + TARVO_BIN + "' " + args +
+                                " </dev/null >out.txt 2>err.txt";
+        const int st = std::system(cmd.c_str());
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+    Image snap(const std::string& name) {
+        Image img;
+        EXPECT_TRUE(readpng(dir / name, img)) << name;
+        return img;
+    }
+    std::string err() { return slurp(dir / "err.txt"); }
+
+    fs::path dir;
+};
+
+TEST_F(Run, DefaultPanelLabelsAndTitle) {
+    ASSERT_EQ(run("2 snap s.png\n", 3), 0) << err();
+    const Image img = snap("s.png");
+    ASSERT_EQ(img.width, 640);
+    ASSERT_EQ(img.height, 350);
+    Reference r;
+    ASSERT_NE(r.pc, nullptr);
+    const auto k = [](int c) { return uicolr[c]; };
+    const char* rows[][2] = {{"Sig Src", nullptr}, {"DemoData", ""}, {nullptr, nullptr}, {"Function", nullptr},
+                             {"Spectrum", ""},     {nullptr, nullptr}, {"Frq Res", nullptr}, {" 5.9 Hz ", ""},
+                             {"1024 Pts", ""}};
+    for (int16_t row = 0; row < 9; ++row)
+        if (rows[row][0]) r.text(0, row, rows[row][1] ? k(2) : k(10), rows[row][0]);
+    const char* named[][3] = {{"Wdw:", "Blck"}, {"Avg:", "off"}, {"Hld:", "off"}, {"scL:", "10db"}, {"Grat:", "grid"}};
+    for (int16_t i = 0; i < 5; ++i) {
+        r.text(0, static_cast<int16_t>(11 + i), k(10), named[i][0]);
+        r.text(static_cast<int16_t>(i == 4 ? 5 : 4), static_cast<int16_t>(11 + i), k(2), named[i][1]);
+    }
+    r.text(0, 21, k(10), " HELP ");
+    r.text(0, 23, k(10), " EXIT ");
+    EXPECT_TRUE(r.same(img, 0, 7, 0, 23));
+
+    r.text(3, 24, 4, "     0 Hz");
+    r.text(67, 24, 4, "  3000 Hz");
+    EXPECT_TRUE(r.same(img, 0, 79, 24, 24));
+
+    r.text(20, 0, k(12), "ORBEL's Real-Time Spectrum Analyzer");
+    r.text(55, 0, k(4), "[");
+    r.text(56, 0, k(12), "0.97");
+    r.text(60, 0, k(4), "]");
+    EXPECT_TRUE(r.same(img, 20, 60, 0, 0));
+}
+
+// The grid: graticule rows in plane 2, and the 72 crossings below the
+// top row left in the background.
+TEST_F(Run, GridGraticule) {
+    ASSERT_EQ(run("1 snap s.png\n", 1), 0) << err();
+    const Image img = snap("s.png");
+    int crossings = 0;
+    for (int y : {39, 79, 119, 159, 199, 239, 279, 319}) {
+        for (int x : {72, 136, 200, 264, 328, 392, 456, 520, 583}) {
+            EXPECT_EQ(img.at(x, y) & 4, 0) << x << "," << y;
+            EXPECT_EQ(img.at(x, y + 1) & 4, 4) << x << "," << y + 1;
+            ++crossings;
+        }
+        EXPECT_EQ(img.at(100, y) & 4, 4);
+    }
+    EXPECT_EQ(crossings, 72);
+    EXPECT_EQ(img.at(72, 336) & 4, 0);
+}
+
+// The live trace of the demo: one pixel a column at the height the
+// project's DSP gives for the block played in that frame.
+TEST_F(Run, DemoTraceWhereHeightsSay) {
+    ASSERT_EQ(run("1 snap f1.png\n2 snap f2.png\n11 snap f11.png\n19 snap f19.png\n", 20), 0) << err();
+    auto table = std::make_unique<int16_t[]>(demlen);
+    mkdemo(table.get());
+    auto d = std::make_unique<Dsp>();
+    fftsiz(*d, 1024, 10);
+    fftwin(*d, 2);
+    fftavg(*d, 2);
+    // Frame 1 prepares the table and transforms the still-empty block;
+    // frame f then plays table frame 2..10, 9..2, 1.
+    const int played[] = {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1};
+    for (int f : {1, 2, 11, 19}) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        int16_t b[1024] = {};
+        if (played[f] > 0) std::copy(table.get() + (played[f] - 1) * 1024, table.get() + played[f] * 1024, b);
+        rfft(*d, b);
+        pwrlog(*d, b);
+        const Image img = snap("f" + std::to_string(f) + ".png");
+        for (int p = 0; p < 512; ++p) {
+            const int row = b[p] <= 349 ? 349 - b[p] : 0;
+            ASSERT_EQ(img.at(72 + p, row) & 2, 2) << "column " << p << " height " << b[p];
+            for (int y = 14; y < 336; ++y) {
+                if (y == row) continue;
+                ASSERT_EQ(img.at(72 + p, y) & 2, 0) << "column " << p << " row " << y;
+            }
+        }
+        if (f == 1) {
+            EXPECT_EQ(b[100], 28);
+        }
+    }
+}
+
+TEST_F(Run, BannerSequence) {
+    ASSERT_EQ(run("2 snap b2.png\n35 snap b35.png\n36 snap b36.png\n41 snap b41.png\n46 snap b46.png\n", 47), 0)
+        << err();
+    // The banner of frame n is drawn at its end, so the snapshot of the
+    // next frame shows it.
+    struct Case {
+        const char* file;
+        const char* line;  // nullptr: the title
+    };
+    const Case cases[] = {{"b2.png", nullptr}, {"b35.png", nullptr}, {"b36.png", notic1},
+                          {"b41.png", notic2}, {"b46.png", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Reference r;
+        if (c.line) {
+            r.text(20, 0, uicolr[12], c.line);
+        } else {
+            r.text(20, 0, uicolr[12], "ORBEL's Real-Time Spectrum Analyzer");
+            r.text(55, 0, uicolr[4], "[");
+            r.text(56, 0, uicolr[12], "0.97");
+            r.text(60, 0, uicolr[4], "]");
+        }
+        EXPECT_TRUE(r.same(snap(c.file), 20, 60, 0, 0));
+    }
+}
+
+TEST_F(Run, MarkerReadout) {
+    ASSERT_EQ(run("3 down right 328 160\n5 snap held.png\n6 up right\n8 snap gone.png\n", 9), 0) << err();
+    Reference r;
+    r.text(0, 18, uicolr[12], "1500 Hz");
+    r.text(0, 19, uicolr[12], "-40 db");
+    EXPECT_TRUE(r.same(snap("held.png"), 0, 7, 18, 19));
+    Reference blank;
+    EXPECT_TRUE(blank.same(snap("gone.png"), 0, 7, 18, 19));
+}
+
+// The exit command ends the run at once with status 0; a left-button
+// press on " EXIT " is no command.
+TEST_F(Run, ExitCommand) {
+    struct Case {
+        const char* step;
+        bool ends;
+    };
+    const Case cases[] = {{"3 key e\n", true},
+                          {"3 key F10\n", true},
+                          {"3 press right 20 327\n", true},
+                          {"3 press left 20 327\n", false},
+                          {"3 key E\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        fs::remove(dir / "late.png");
+        EXPECT_EQ(run(std::string(c.step) + "6 snap late.png\n", 8), 0) << err();
+        EXPECT_EQ(fs::exists(dir / "late.png"), !c.ends);
+    }
+}
+
+TEST_F(Run, DemoFileWrittenOnceThenRead) {
+    ASSERT_EQ(run("", 2), 0) << err();
+    const fs::path dat = dir / "tarvo.dat";
+    ASSERT_EQ(fs::file_size(dat), 20480u);
+    auto table = std::make_unique<int16_t[]>(demlen);
+    mkdemo(table.get());
+    std::string bytes = slurp(dat);
+    for (int i = 0; i < demlen; ++i) {
+        const auto v = static_cast<int16_t>(static_cast<uint8_t>(bytes[2 * i]) | static_cast<uint8_t>(bytes[2 * i + 1]) << 8);
+        ASSERT_EQ(v, table[i]) << "value " << i;
+    }
+    // A second run reads the file as it is: with frame 2 silenced, the
+    // trace of frame 2 lies on the floor.
+    std::fill(bytes.begin() + 2048, bytes.begin() + 4096, '\0');
+    std::ofstream(dat, std::ios::binary) << bytes;
+    ASSERT_EQ(run("2 snap s.png\n", 3), 0) << err();
+    EXPECT_EQ(slurp(dat), bytes) << "never rewritten";
+    const Image img = snap("s.png");
+    for (int p = 0; p < 512; p += 3) ASSERT_EQ(img.at(72 + p, 349 - 28) & 2, 2) << "column " << p;
+}
+
+TEST_F(Run, TruncatedDemoFileStops) {
+    std::ofstream(dir / "tarvo.dat", std::ios::binary) << std::string(1000, 'x');
+    const int st = run("", 3);
+    EXPECT_NE(st, 0);
+    const std::string e = err();
+    EXPECT_NE(e.find("tarvo.dat"), std::string::npos) << e;
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+}
+
+TEST_F(Run, Help) {
+    EXPECT_EQ(run("", 1, "--help"), 0);
+    const std::string out = slurp(dir / "out.txt");
+    EXPECT_NE(out.find("usage: tarvo"), std::string::npos) << out;
+    EXPECT_NE(out.find(pchelp()), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(dir / "tarvo.dat")) << "--help runs nothing";
+}
+
+}  // namespace
+}  // namespace tarvo
