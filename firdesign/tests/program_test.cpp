@@ -1,1 +1,375 @@
+// End-to-end: the built program in a temporary directory, replies piped on
+// standard input, console and files compared.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "designs.h"
+#include "fields.h"
+#include "run_program.h"
+
+namespace firtest {
+namespace {
+
+const std::string stop_line = "\nStop - Program terminated.\n";
+const std::string first_prompt = "\n  Enter filter length, type, # of bands";
+const std::string band_prompts = "\n  Enter band edges\n  Enter desired value in each band\n  Enter weight in each band";
+
+std::string golden(const std::string& name, const std::string& file)
+{
+    bool exists = false;
+    std::string text = read_file(std::string(FIRDESIGN_TEST_DIR) + "/golden/" + name + "/" + file, &exists);
+    if (!exists) ADD_FAILURE() << "missing golden file " << name << "/" << file;
+    return text;
+}
+
+const Design& design(const std::string& name)
+{
+    for (const Design& d : designs()) {
+        if (name == d.name) return d;
+    }
+    throw std::runtime_error("no design " + name);
+}
+
+// Runs a design and checks it ended normally and is the optimum it claims.
+Outcome run_design(const std::string& input, const Filter& filter)
+{
+    Outcome run = run_firdesign(input);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(run.console.ends_with("\n         filter specs are in the file pm.lst"
+                                      "\n         impulse response is in file r.dat" + stop_line));
+    const double listed = listed_deviation(run.listing);
+    const Optimality o = check_optimality(filter, parse_taps(run.response), listed);
+    EXPECT_TRUE(is_optimal(o, listed)) << "deviation " << listed << ", largest error " << o.largest_error << ", "
+                                       << o.alternations << " alternations of " << o.needed;
+    return run;
+}
+
+class Golden : public ::testing::TestWithParam<Design> {};
+
+TEST_P(Golden, TranscriptIsUnchanged)
+{
+    const Design& d = GetParam();
+    ASSERT_EQ(golden(d.name, "input.txt"), d.input);
+    const Outcome run = run_firdesign(d.input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.console, golden(d.name, "console.txt"));
+    EXPECT_EQ(run.listing, golden(d.name, "pm.lst"));
+    EXPECT_EQ(run.response, golden(d.name, "r.dat"));
+}
+
+std::vector<Design> golden_designs()
+{
+    std::vector<Design> list;
+    for (const Design& d : designs()) {
+        if (d.golden) list.push_back(d);
+    }
+    return list;
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, Golden, ::testing::ValuesIn(golden_designs()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Dialogue, FilterLengthLimits)
+{
+    struct Case {
+        int length;
+        bool accepted;
+    } const cases[] = {{3, true}, {128, true}, {2, false}, {129, false}, {-5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string input = std::to_string(c.length) + " 1 2\n0 .2 .21 .5\n1 0\n1 1\n";
+        if (c.accepted) {
+            const Outcome run = run_design(input, {1, c.length, {{0, .2, 1, 1}, {.21, .5, 0, 1}}});
+            EXPECT_EQ(crlf_lines(run.response).size(), static_cast<size_t>(c.length));
+        } else {
+            const Outcome run = run_firdesign(input);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.listing, "   Error in input data\r\n");
+            EXPECT_EQ(run.console, first_prompt + stop_line);
+            EXPECT_TRUE(run.response_exists);
+            EXPECT_EQ(run.response, "");
+        }
+    }
+}
+
+TEST(Dialogue, LengthZeroLeavesWithoutADesign)
+{
+    for (const char* input : {"0\n", "0 1 2\n0 .1 .2 .5\n", "0"}) {
+        SCOPED_TRACE(input);
+        const Outcome run = run_firdesign(input);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.console, first_prompt + stop_line);
+        EXPECT_TRUE(run.listing_exists);
+        EXPECT_TRUE(run.response_exists);
+        EXPECT_EQ(run.listing, "");
+        EXPECT_EQ(run.response, "");
+    }
+}
+
+TEST(Dialogue, TypeIsCheckedAfterTheBandData)
+{
+    for (const char* first : {"32 0 2", "32 4 2", "32 -1 2"}) {
+        SCOPED_TRACE(first);
+        const Outcome run = run_firdesign(std::string(first) + "\n0 .1 .15 .5\n1 0\n1 1\n");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.console, first_prompt + band_prompts + stop_line);
+        EXPECT_EQ(run.listing, "   Error in input data\r\n");
+        EXPECT_EQ(run.response, "");
+    }
+}
+
+TEST(Dialogue, MissingTypeAtEndOfInputIsZero)
+{
+    // Only the length before the end of input: one band is asked for, and
+    // the end of input there is a run-time stop naming the request.
+    const Outcome run = run_firdesign("32\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.console, first_prompt + "\n  Enter band edges\n");
+    EXPECT_EQ(run.errors, "firdesign: end of input in the reply to \"Enter band edges\"\n");
+}
+
+TEST(Dialogue, BandCountBelowOneIsOneBand)
+{
+    for (const char* count : {"0", "-2"}) {
+        SCOPED_TRACE(count);
+        const std::string input = std::string("32 3 ") + count + "\n.05 .45 .3 .4\n1 7\n1 7\n";
+        const Outcome run = run_design(input, {3, 32, {{.05, .45, 1, 1}}});
+        EXPECT_EQ(run.console.find("band  2"), std::string::npos);
+        EXPECT_NE(run.console.find("\n                       band  1\n"), std::string::npos);
+    }
+}
+
+TEST(Dialogue, RepliesAreFreeForm)
+{
+    const Outcome plain = run_firdesign("32 1 2\n0 .1 .15 .5\n1 0\n1 1\n");
+    const Outcome spread = run_firdesign("32,\n1\n2 99\n0,.1\n\n  .15, 5E-1 7\n1.0E0 0.\n1\n1,8\n");
+    EXPECT_EQ(spread.status, 0);
+    EXPECT_EQ(spread.listing, plain.listing);
+    EXPECT_EQ(spread.response, plain.response);
+}
+
+TEST(Listing, DeviationLinesComeFirstAndMatchTheConsole)
+{
+    const Outcome run = run_firdesign(design("lowpass32").input);
+    const std::vector<std::string> lines = crlf_lines(run.listing);
+    size_t k = 0;
+    while (lines[k].starts_with(" deviation = ")) {
+        const std::string shown = "\n" + lines[k].substr(1) + "\n";
+        EXPECT_NE(run.console.find(shown), std::string::npos) << lines[k];
+        ++k;
+    }
+    EXPECT_GE(k, 2u);
+    EXPECT_EQ(lines[k], "1 Finite impulse response (FIR)");
+    size_t shown = 0;
+    for (size_t at = run.console.find("\ndeviation = "); at != std::string::npos;
+         at = run.console.find("\ndeviation = ", at + 1)) {
+        ++shown;
+    }
+    EXPECT_EQ(shown, k);
+}
+
+// Tap lines of the listing and "r.dat" for each symmetry case.
+TEST(ResponseFile, SymmetryAndTapLines)
+{
+    struct Case {
+        const char* design;
+        int lines;                     // tap lines in the listing, the zero line included
+        const char* last_tap_line;     // its start, up to the pairing
+    } const cases[] = {
+        {"lowpass32", 16, "             h(16) = "},
+        {"lowpass33", 17, "             h(17) = "},
+        {"hilbert31", 16, "             h(16) = 0.0 "},
+        {"differentiator3", 2, "             h( 2) = 0.0 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design);
+        const Design& d = design(c.design);
+        const Outcome run = run_design(d.input, d.filter);
+        const int n = d.filter.length;
+        const bool antisymmetric = d.filter.type != 1;
+
+        const std::vector<std::string> taps = crlf_lines(run.response);
+        ASSERT_EQ(taps.size(), static_cast<size_t>(n));
+        for (int k = 1; k <= n; ++k) {
+            const std::string& line = taps[k - 1];
+            const std::string& mirror = taps[n - k];
+            ASSERT_EQ(line.size(), 16u) << k;
+            if (!antisymmetric) {
+                EXPECT_EQ(line, mirror) << k;
+            } else if (2 * k == n + 1) {
+                EXPECT_EQ(line, "    0.000000E+00");
+            } else {
+                EXPECT_EQ(std::stod(line), -std::stod(mirror)) << k;
+            }
+        }
+
+        const std::vector<std::string> listing = crlf_lines(run.listing);
+        size_t first = 0;
+        while (listing[first] != "               *** Impulse Response ***") ++first;
+        for (int j = 1; j <= c.lines; ++j) {
+            const std::string& line = listing[first + j];
+            if (antisymmetric && 2 * j == n + 1) {
+                EXPECT_EQ(line, c.last_tap_line);
+                continue;
+            }
+            const std::string pair = std::string(antisymmetric ? " = -h(" : " = h(") +
+                                     firdesign::int_field(n + 1 - j, 3) + ")";
+            EXPECT_TRUE(line.starts_with("             h(" + firdesign::int_field(j, 2) + ") = ")) << line;
+            EXPECT_TRUE(line.ends_with(pair)) << line;
+            // The listed tap (8 digits) is the response file's (7 digits).
+            const double listed = std::stod(line.substr(21, 15));
+            EXPECT_NEAR(listed, std::stod(taps[j - 1]), 1e-6 * std::fabs(listed)) << line;
+        }
+        if (!(antisymmetric && n % 2 == 1)) {
+            EXPECT_TRUE(listing[first + c.lines].starts_with(c.last_tap_line));
+        }
+        EXPECT_TRUE(listing[first + c.lines + 1].starts_with("                        band  1"));
+    }
+}
+
+TEST(Listing, BandTableInBlocksOfFour)
+{
+    const Outcome run = run_firdesign(design("multiband128").input);
+    const std::vector<std::string> lines = crlf_lines(run.listing);
+    std::vector<std::string> headers;
+    for (const std::string& line : lines) {
+        if (line.starts_with("                        band")) headers.push_back(line);
+    }
+    ASSERT_EQ(headers.size(), 2u);
+    EXPECT_EQ(headers[0], "                        band  1       band  2       band  3       band  4");
+    EXPECT_EQ(headers[1], "                        band  5");
+    EXPECT_EQ(headers[1].size(), 31u);
+    // The second block follows the first's last row with no blank line.
+    const std::string last_rows = "  deviation in db   -45.6694450      .0451039   -45.6694450      .0451039\r\n"
+                                  "                        band  5\r\n";
+    EXPECT_NE(run.listing.find(last_rows), std::string::npos);
+}
+
+TEST(Listing, RowLabelsByType)
+{
+    struct Case {
+        const char* design;
+        const char* value_row;
+        bool db_row;
+        const char* type_line;
+    } const cases[] = {
+        {"lowpass32", "  desired value  ", true, " Bandpass filter"},
+        {"differentiator32", "  desired slope  ", false, " Differentiator"},
+        {"hilbert31", "  desired value  ", false, " Hilbert Transformer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.design);
+        const Outcome run = run_firdesign(design(c.design).input);
+        EXPECT_NE(run.listing.find(std::string("\r\n") + c.value_row), std::string::npos);
+        EXPECT_EQ(run.listing.find("deviation in db") != std::string::npos, c.db_row);
+        EXPECT_NE(run.listing.find(std::string(" Remes exchange algorithm\r\n") + c.type_line + "\r\n\r\n"),
+                  std::string::npos);
+        EXPECT_NE(run.console.find(std::string("\nRemes exchange algorithm\n") + (c.type_line + 1) + "\n\n"),
+                  std::string::npos);
+    }
+}
+
+TEST(Listing, DeviationRowDividesByTheWeight)
+{
+    // Weight 10 in the outer bands: their deviation is a tenth of the middle one's.
+    const Outcome run = run_firdesign(design("bandpass32").input);
+    const double delta = listed_deviation(run.listing);
+    const std::string row = "  deviation      " + firdesign::fixed_field(float(delta / 10), 14, 7) +
+                            firdesign::fixed_field(float(delta), 14, 7) +
+                            firdesign::fixed_field(float(delta / 10), 14, 7) + "\r\n";
+    EXPECT_NE(run.listing.find(row), std::string::npos) << row;
+}
+
+// Run-time stops: one line on standard error, status 1, the files keep what
+// was written before the stop.
+struct StopCase {
+    const char* name;
+    std::string input;
+    const char* message;         // expected start of the error line after "firdesign: "
+    const char* listing_start;   // what "pm.lst" begins with (nullptr: not checked)
+    void (*prepare)(const std::string& dir);
+};
+
+void directory_for_listing(const std::string& dir) { mkdir((dir + "/pm.lst").c_str(), 0755); }
+void directory_for_response(const std::string& dir) { mkdir((dir + "/r.dat").c_str(), 0755); }
+void full_listing(const std::string& dir) { symlink("/dev/full", (dir + "/pm.lst").c_str()); }
+void full_response(const std::string& dir) { symlink("/dev/full", (dir + "/r.dat").c_str()); }
+
+TEST(RunTimeStop, TableOfCases)
+{
+    const std::string lowpass = "32 1 2\n0 .1 .15 .5\n1 0\n1 1\n";
+    const StopCase cases[] = {
+        {"malformed length", "3x2 1 1\n", "malformed number \"3x2\" in the reply to \"Enter filter length", "", nullptr},
+        {"real for an integer", "32.0 1 1\n", "malformed number \"32.0\"", "", nullptr},
+        {"malformed edge", "32 1 2\n0 .1 x .5\n", "malformed number \"x\" in the reply to \"Enter band edges\"", "",
+         nullptr},
+        {"malformed weight", "32 1 2\n0 .1 .15 .5\n1 0\n1 1..\n", "malformed number \"1..\"", "", nullptr},
+        {"32-bit overflow", "2147483648 1 1\n", "number out of range \"2147483648\"", "", nullptr},
+        {"float overflow", "32 1 1\n0 1e39\n", "number out of range \"1e39\"", "", nullptr},
+        {"empty input", "", "end of input in the reply to \"Enter filter length, type, # of bands\"", "", nullptr},
+        {"end in the edges", "32 1 2\n0 .1 .15\n", "end of input in the reply to \"Enter band edges\"", "", nullptr},
+        {"end in the weights", "32 1 2\n0 .1 .15 .5\n1 0\n", "end of input in the reply to \"Enter weight", "",
+         nullptr},
+        {"eleven bands", "32 1 11\n", "band count 11 is above the 10 bands", "", nullptr},
+        {"grid past its end", "32 1 1\n0 5\n1\n1\n", "the band edges make a grid of more than 1045 points", "",
+         nullptr},
+        {"edges out of order past the end", "128 1 2\n.5 -.5 -.5 .5\n1 0\n1 1\n",
+         "the band edges make a grid of more than 1045 points", "", nullptr},
+        {"zero weight", "32 1 2\n0 .1 .15 .5\n1 0\n1 0\n", "division by zero in the deviation", "", nullptr},
+        {"sloped band at f = 0", "32 2 2\n0 .2 0 .5\n1 1\n1 1\n", "division by zero in the weight of band 2 at f = 0",
+         "", nullptr},
+        {"logarithm in the db row", "32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n",
+         "logarithm of the non-positive value", " deviation = ", nullptr},
+        {"listing cannot be opened", lowpass, "cannot open pm.lst for writing: Is a directory", nullptr,
+         directory_for_listing},
+        {"response cannot be opened", lowpass, "cannot open r.dat for writing: Is a directory", "",
+         directory_for_response},
+        {"listing cannot be written", lowpass, "cannot write pm.lst: No space left on device", nullptr, full_listing},
+        {"response cannot be written", lowpass, "cannot write r.dat: No space left on device", " deviation = ",
+         full_response},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = run_firdesign(c.input, c.prepare);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.starts_with(std::string("firdesign: ") + c.message)) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line";
+        EXPECT_TRUE(run.console.ends_with("\n"));
+        EXPECT_EQ(run.console.find("Stop - Program terminated."), std::string::npos);
+        if (c.listing_start) {
+            EXPECT_TRUE(run.listing.starts_with(c.listing_start)) << run.listing;
+        }
+    }
+}
+
+TEST(RunTimeStop, OutputFilesAreOpenedBeforeThePrompt)
+{
+    const Outcome run = run_firdesign("32 1 2\n0 .1 .15 .5\n1 0\n1 1\n", directory_for_listing);
+    EXPECT_EQ(run.console, "\n");
+}
+
+TEST(RunTimeStop, WhatWasWrittenIsKept)
+{
+    // The db row fails after the impulse response: "r.dat" is complete and
+    // the listing holds everything up to the failing row.
+    const Outcome run = run_firdesign("32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(crlf_lines(run.response).size(), 32u);
+    const std::vector<std::string> lines = crlf_lines(run.listing);
+    EXPECT_TRUE(lines.back().starts_with("  deviation      ")) << lines.back();
+
+    // A full "r.dat": the listing keeps the deviation lines and the taps.
+    const Outcome full = run_firdesign("32 1 2\n0 .1 .15 .5\n1 0\n1 1\n", full_response);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.listing.find("             h(16) = "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace firtest
