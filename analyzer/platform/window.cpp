@@ -234,7 +234,7 @@ void Window::fail(const char* what)
 }
 
 // Makes sure the enlarged copy covers a w x h rectangle of the drawable
-// for an image of imgh rows; false when it cannot be made.
+// for an image of the given rows; false when it cannot be made.
 bool Window::enlarge(int w, int h, int rows)
 {
     int fx = (w + scrw - 1) / scrw;
@@ -259,6 +259,8 @@ bool Window::enlarge(int w, int h, int rows)
     }
     if (SDL_SetTextureScaleMode(big, SDL_ScaleModeLinear) != 0) {
         fail("SDL_SetTextureScaleMode(enlarged screen)");
+        SDL_DestroyTexture(big);
+        big = nullptr;
         return false;
     }
     return true;
@@ -280,8 +282,12 @@ void Window::pace()
 
 void Window::present(const ScreenImage& img)
 {
-    if (img.width != scrw || (img.height != ega_h && img.height != cga_h))
+    if (img.width != scrw || (img.height != ega_h && img.height != cga_h)) {
+        if (!warned)
+            std::fprintf(stderr, "tarvo: window: cannot show a screen of %d x %d pixels\n", img.width, img.height);
+        warned = true;
         return;
+    }
     imgh = img.height;
     if (SDL_GetWindowFlags(win) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
         pace();
@@ -302,12 +308,14 @@ void Window::present(const ScreenImage& img)
     }
     const SDL_Rect dst = fit43(ow, oh);
 
-    // The cursor in units of the image it is drawn over, fx x fy
-    // per screen pixel, the same size on the screen in both modes.
-    auto cursor = [&](int fx, int fy, int ox, int oy) {
+    // The cursor over a picture of pw x ph at (ox, oy) of the current
+    // target, tip at the cursor's pixel; 16 x 16 pixels of the 350-row
+    // screen, so that it looks the same in both modes.
+    auto cursor = [&](int ox, int oy, int pw, int ph) {
         if (!img.cursor)
             return;
-        const SDL_Rect r = {ox + img.cursorx * fx, oy + img.cursory * fy, 16 * fx, 16 * fy * imgh / ega_h};
+        const SDL_Rect r = {ox + img.cursorx * pw / scrw, oy + img.cursory * ph / imgh, 16 * pw / scrw,
+                            16 * ph / ega_h};
         if (SDL_RenderCopy(ren, pointer, nullptr, &r) != 0)
             fail("SDL_RenderCopy(cursor)");
     };
@@ -319,7 +327,7 @@ void Window::present(const ScreenImage& img)
         } else {
             if (SDL_RenderCopy(ren, src, nullptr, nullptr) != 0)
                 fail("SDL_RenderCopy(screen)");
-            cursor(kx, ky, 0, 0);
+            cursor(0, 0, scrw * kx, imgh * ky);
             if (SDL_SetRenderTarget(ren, nullptr) != 0)
                 fail("SDL_SetRenderTarget(window)");
             shown = big;
@@ -329,11 +337,8 @@ void Window::present(const ScreenImage& img)
         fail("SDL_RenderClear");
     if (SDL_RenderCopy(ren, shown, nullptr, &dst) != 0)
         fail("SDL_RenderCopy(window)");
-    if (shown == src) {
-        // No enlarged copy: the cursor goes over the window itself, in
-        // window pixels rounded down to whole screen pixels.
-        cursor(std::max(dst.w / scrw, 1), std::max(dst.h / imgh, 1), dst.x, dst.y);
-    }
+    if (shown == src)
+        cursor(dst.x, dst.y, dst.w, dst.h);  // no enlarged copy: over the window itself
     SDL_RenderPresent(ren);
     if (!vsync)
         pace();

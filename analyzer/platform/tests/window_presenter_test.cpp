@@ -228,27 +228,30 @@ TEST_F(WindowTest, ThinLinesStaySharp)
 TEST_F(WindowTest, CursorIsAnOverlay)
 {
     auto img = std::make_unique<ScreenImage>();
-    for (int rows : {350, 200}) {
-        SCOPED_TRACE(rows);
-        cells(*img, rows);
-        const ScreenImage before = *img;
-        img->cursor = true;
-        img->cursorx = 200;
-        img->cursory = rows / 2;
-        win->present(*img);
-        // The window point at the centre of screen pixel (x, y).
-        auto wx = [](int x) { return x; };
-        auto wy = [&](double y) { return static_cast<int>((y + 0.5) * 480 / rows); };
-        const uint8_t under = img->pixels[img->cursory * 640 + img->cursorx];
-        EXPECT_EQ(at(wx(201), wy(img->cursory + 5 * rows / 350.0)), 0xFFFFFFu) << "inside the arrow";
-        EXPECT_EQ(at(wx(199), wy(img->cursory + 3)), img->rgb[under]) << "left of the tip";
-        EXPECT_EQ(at(wx(215), wy(img->cursory + 2)), img->rgb[under]) << "right of the arrow";
-        EXPECT_EQ(std::memcmp(img->pixels, before.pixels, sizeof img->pixels), 0);
+    for (int size : {480, 750})
+        for (int rows : {350, 200}) {
+            SCOPED_TRACE(std::to_string(size) + " window rows, " + std::to_string(rows) + " screen rows");
+            resize(size * 4 / 3, size);
+            cells(*img, rows);
+            const ScreenImage before = *img;
+            img->cursor = true;
+            img->cursorx = 200;
+            img->cursory = rows / 2;
+            win->present(*img);
+            // The window point at the centre of screen pixel (x, y).
+            auto wx = [&](double x) { return static_cast<int>((x + 0.5) * size * 4 / 3 / 640); };
+            auto wy = [&](double y) { return static_cast<int>((y + 0.5) * size / rows); };
+            const uint32_t under = img->rgb[img->pixels[img->cursory * 640 + img->cursorx]];
+            const double row5 = img->cursory + 5 * rows / 350.0;  // row 5 of the arrow
+            EXPECT_EQ(at(wx(201), wy(row5)), 0xFFFFFFu) << "inside the arrow";
+            EXPECT_EQ(at(wx(199), wy(img->cursory + 3)), under) << "left of the tip";
+            EXPECT_EQ(at(wx(215), wy(img->cursory + 2)), under) << "right of the arrow";
+            EXPECT_EQ(std::memcmp(img->pixels, before.pixels, sizeof img->pixels), 0);
 
-        img->cursor = false;
-        win->present(*img);
-        EXPECT_EQ(at(wx(201), wy(img->cursory + 5 * rows / 350.0)), img->rgb[under]) << "cursor off";
-    }
+            img->cursor = false;
+            win->present(*img);
+            EXPECT_EQ(at(wx(201), wy(row5)), under) << "cursor off";
+        }
 }
 
 // Mouse positions in window coordinates become pixels of the current

@@ -63,6 +63,11 @@ if [ "$inside" = 1 ]; then
     # On the Xvfb display: the window run.
     tmp=$2
     unset SDL_VIDEODRIVER SDL_RENDER_DRIVER TARVO_VIDEO TARVO_SCRIPT TARVO_FRAMES
+    # In a sanitizer build: the X display's own libraries (D-Bus, the GL
+    # driver) keep allocations until the process ends, which the leak
+    # checker would report as the program's. The program's own leaks are
+    # checked by the headless run and the display-less window tests.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     "$vidpat" ega >"$tmp/window.out" 2>&1 &
     pid=$!
     wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^tarvo$' | head -n 1)
