@@ -188,6 +188,37 @@ TEST(Snapshot, TextModeAsRenderedWithTheFontAndColours) {
     pcclose(pc);
 }
 
+TEST(Snapshot, MonochromeAttributes) {
+    PcConfig cfg;
+    cfg.headless = true;
+    cfg.mono = true;
+    std::string err;
+    Pc* pc = pcopen(cfg, err);
+    ASSERT_NE(pc, nullptr) << err;
+    // Full block (every pixel ink) and blank (every pixel paper) under
+    // each attribute; row 13 of a blank shows the underline.
+    struct Case {
+        uint8_t attr;
+        int ink, paper, underline;
+    };
+    const Case cases[] = {
+        {0x07, 7, 0, 0}, {0x0F, 15, 0, 0}, {0x70, 0, 7, 7}, {0x01, 7, 0, 7}, {0x09, 15, 0, 15}, {0x00, 0, 0, 0},
+    };
+    for (int i = 0; i < 6; ++i) {
+        pokew(*pc, 0xB000, static_cast<uint16_t>(2 * (10 * 80 + 2 * i)), mkw(cases[i].attr, 0xDB));
+        pokew(*pc, 0xB000, static_cast<uint16_t>(2 * (10 * 80 + 2 * i + 1)), mkw(cases[i].attr, ' '));
+    }
+    ScreenImage img;
+    pcrender(*pc, img);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(int(cases[i].attr));
+        EXPECT_EQ(img.pixels[(140 + 5) * 640 + 16 * i + 3], cases[i].ink);
+        EXPECT_EQ(img.pixels[(140 + 5) * 640 + 16 * i + 8 + 3], cases[i].paper);
+        EXPECT_EQ(img.pixels[(140 + 13) * 640 + 16 * i + 8 + 3], cases[i].underline);
+    }
+    pcclose(pc);
+}
+
 TEST(Snapshot, ModeSixHasTwoColours) {
     PcConfig cfg;
     cfg.headless = true;
