@@ -5,6 +5,10 @@
 #   bench/firdesign.sh [build tree]      (default build/release)
 set -euo pipefail
 tree=${1:-build/release}
+if [ ! -x "$tree/bin/firdesign" ]; then
+    echo "firdesign.sh: no firdesign in $tree/bin; build it first" >&2
+    exit 1
+fi
 program=$(realpath "$tree/bin/firdesign")
 runs=${FIRDESIGN_BENCH_RUNS:-200}
 work=$(mktemp -d)

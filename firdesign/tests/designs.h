@@ -1,5 +1,5 @@
 // The filters the end-to-end tests design: console input and the band
-// specification the optimality check measures the result against.
+// bands the optimality check measures the result against.
 #pragma once
 
 #include <ostream>
