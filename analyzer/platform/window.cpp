@@ -138,6 +138,8 @@ Window::~Window()
 
 bool Window::open(std::string& error)
 {
+    // An ordinary desktop window: leave the desktop's compositor on.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdlerr("SDL_InitSubSystem(SDL_INIT_VIDEO)");
         return false;
