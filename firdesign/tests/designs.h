@@ -1,5 +1,5 @@
-// The filters the end-to-end tests design: console input and the band
-// bands the optimality check measures the result against.
+// The filters the end-to-end tests design: console input and the bands
+// the optimality check measures the result against.
 #pragma once
 
 #include <ostream>
