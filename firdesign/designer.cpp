@@ -16,7 +16,6 @@ int normal_stop(Sink& console)
     return 0;
 }
 
-
 }  // namespace
 
 void report_input_error(DesignRun& run)
