@@ -1,0 +1,128 @@
+// The share of one analyzer frame (demo spectrum, 1024 points, headless)
+// spent in each stage: acquisition, transform, plotting, and the rest of
+// the frame up to the machine's end of frame; then the whole frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/command.h"
+#include "core/input.h"
+#include "core/loop.h"
+#include "core/panel.h"
+#include "platform/pc.h"
+
+namespace {
+
+using namespace tarvo;
+
+// One analyzer after its display restart, with the demo table prepared.
+struct Bench {
+    Bench() {
+        PcConfig cfg;
+        cfg.headless = true;
+        cfg.mouse = true;
+        std::string err;
+        pc = pcopen(cfg, err);
+        if (pc == nullptr) {
+            std::fprintf(stderr, "frame_bench: %s\n", err.c_str());
+            std::exit(1);
+        }
+        a = std::make_unique<Analyzer>();
+        anlnew(*a, *pc, "");
+        restrt(*a);
+        (void)frame(*a);  // the first frame loads or builds the demo table
+    }
+    ~Bench() { pcclose(pc); }
+    Pc* pc = nullptr;
+    std::unique_ptr<Analyzer> a;
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
+}
+
+void acquire(benchmark::State& st) {
+    Analyzer& a = *bench().a;
+    for (auto _ : st) {
+        getsig(a.src, *a.pc, a.v, 1, 1024, a.w.ibuf, a.w.rbuf);
+        benchmark::DoNotOptimize(a.w.ibuf);
+    }
+}
+
+void transform(benchmark::State& st) {
+    Analyzer& a = *bench().a;
+    int16_t block[1024];
+    getsig(a.src, *a.pc, a.v, 1, 1024, block, a.w.rbuf);
+    for (auto _ : st) {
+        std::copy(block, block + 1024, a.w.ibuf);
+        rfft(a.dsp, a.w.ibuf);
+        pwrlog(a.dsp, a.w.ibuf);
+        benchmark::DoNotOptimize(a.w.ibuf);
+    }
+}
+
+// The traces of two successive demo frames in turn, as the frame loop
+// draws them.
+void plotting(benchmark::State& st) {
+    Analyzer& a = *bench().a;
+    int16_t t[2][1024];
+    for (auto& b : t) {
+        getsig(a.src, *a.pc, a.v, 1, 1024, b, a.w.rbuf);
+        rfft(a.dsp, b);
+        pwrlog(a.dsp, b);
+    }
+    int which = 0;
+    for (auto _ : st) {
+        mshide(*a.pc, a.w.ms.present);
+        planes(a.v, 0x0102);
+        plotrc(a.v, a.tr, t[which], 512);
+        which ^= 1;
+    }
+}
+
+// Command and readout stages, banner, cursor and the end of frame.
+void present(benchmark::State& st) {
+    Analyzer& a = *bench().a;
+    for (auto _ : st) {
+        (void)cmdstg(a);
+        rdout(a.v, a.w, a.s.jfun, a.s.srate);
+        banner(a.v, 100);
+        msshow(*a.pc, a.w.ms.present);
+        pcframe(*a.pc);
+    }
+}
+
+void whole(benchmark::State& st) {
+    Analyzer& a = *bench().a;
+    for (auto _ : st) benchmark::DoNotOptimize(frame(a));
+    st.counters["frames/s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(acquire);
+BENCHMARK(transform);
+BENCHMARK(plotting);
+BENCHMARK(present);
+BENCHMARK(whole);
+
+}  // namespace
+
+// Runs in a temporary folder, where the demo table file is made once.
+int main(int argc, char** argv) {
+    char dir[] = "/tmp/frame_bench_XXXXXX";
+    if (::mkdtemp(dir) == nullptr || ::chdir(dir) != 0) {
+        std::perror("frame_bench: temporary folder");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(dir);
+    return 0;
+}
