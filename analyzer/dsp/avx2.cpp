@@ -18,22 +18,23 @@
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#pragma GCC optimize("unroll-loops")
 
 namespace tarvo::detail {
 namespace {
 
 using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
 
-v16 load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
-void store(int16_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
-v16 load32(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
-void store32(uint32_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
+[[gnu::always_inline]] inline v16 load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
+[[gnu::always_inline]] inline void store(int16_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
+[[gnu::always_inline]] inline v16 load32(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
+[[gnu::always_inline]] inline void store32(uint32_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
 
 // h() lane by lane: 16-bit wrapping add or subtract, arithmetic shift by one.
-v16 hadd(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_add_epi16(a, b), 1); }
-v16 hsub(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_sub_epi16(a, b), 1); }
+[[gnu::always_inline]] inline v16 hadd(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_add_epi16(a, b), 1); }
+[[gnu::always_inline]] inline v16 hsub(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_sub_epi16(a, b), 1); }
 
-v16 reverse(v16 v) {
+[[gnu::always_inline]] inline v16 reverse(v16 v) {
     const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
                                    14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, m), 0x4E);
@@ -49,7 +50,7 @@ struct Twiddle {
 // r15 of the 32-bit sums of the even lanes (pe) and the odd lanes (po), back
 // in lane order. Even: (p + 2^14) >> 15 in the low half; odd: (p + 2^14) << 1
 // puts bits 15..30 of the sum, the same 16 bits, in the high half.
-v16 round(v16 pe, v16 po) {
+[[gnu::always_inline]] inline v16 round(v16 pe, v16 po) {
     const v16 half = _mm256_set1_epi32(16384);
     const v16 e = _mm256_srai_epi32(_mm256_add_epi32(pe, half), 15);
     const v16 o = _mm256_slli_epi32(_mm256_add_epi32(po, half), 1);
@@ -60,7 +61,7 @@ v16 round(v16 pe, v16 po) {
 // are summed exactly in 32 bits by madd; even and odd lanes go through
 // separate 32-bit vectors so that the results land back in lane order, and
 // only the low 16 bits of each rounded sum are kept (no saturation).
-void cmul(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
+[[gnu::always_inline]] inline void cmul(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
     const v16 ev = _mm256_blend_epi16(br, _mm256_slli_epi32(bi, 16), 0xAA);
     const v16 od = _mm256_blend_epi16(_mm256_srli_epi32(br, 16), bi, 0xAA);
     t1 = round(_mm256_madd_epi16(ev, w.cse), _mm256_madd_epi16(od, w.cso));
@@ -68,12 +69,12 @@ void cmul(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
 }
 
 // (lo, hi) in every 32-bit lane.
-v16 pair(int16_t lo, int16_t hi) {
+[[gnu::always_inline]] inline v16 pair(int16_t lo, int16_t hi) {
     const uint32_t v = static_cast<uint16_t>(lo) | static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16;
     return _mm256_set1_epi32(static_cast<int32_t>(v));
 }
 
-Twiddle broadcast(int16_t c, int16_t s) {
+[[gnu::always_inline]] inline Twiddle broadcast(int16_t c, int16_t s) {
     const v16 cs = pair(c, s), sc = pair(static_cast<int16_t>(-s), c);
     return {cs, cs, sc, sc};
 }
@@ -84,6 +85,9 @@ Twiddle broadcast(int16_t c, int16_t s) {
 // the zero-frequency butterfly, done apart; its twiddle is 0.
 struct Twiddles {
     Twiddle t[31];
+    // Stages 3 to 5 of the row phase, the same in every lane: butterfly i
+    // of sub-length 8, 16, 32 at index i - 1, i + 0, i + 3.
+    Twiddle col[11];
 };
 
 Twiddles maketw() {
@@ -108,6 +112,9 @@ Twiddles maketw() {
             r.t[n / 64 - 1 + b] = {load(cse), load(cso), load(sce), load(sco)};
         }
     }
+    for (int n = 8, at = 0; n <= 32; at += n / 4 - 1, n *= 2)
+        for (int i = 1; i < n / 4; ++i)
+            r.col[at + i - 1] = broadcast(sine[i * (1024 / n) + 256], sine[i * (1024 / n)]);
     return r;
 }
 
@@ -118,7 +125,7 @@ const Twiddles& twiddles() {
 
 // In-lane 8 x 8 transpose of 16-bit values: a[k] lane (half, c) becomes
 // t[c] lane (half, k), separately in each 128-bit half.
-void transpose8(const v16* a, v16* t) {
+[[gnu::always_inline]] inline void transpose8(const v16* a, v16* t) {
     v16 b[8], c[8];
     for (int k = 0; k < 4; ++k) {
         b[2 * k] = _mm256_unpacklo_epi16(a[2 * k], a[2 * k + 1]);
@@ -138,7 +145,7 @@ void transpose8(const v16* a, v16* t) {
 }
 
 // 16 x 16 transpose: out[c] lane e = rows[e] lane c.
-void transpose16(const v16* rows, v16* out) {
+[[gnu::always_inline]] inline void transpose16(const v16* rows, v16* out) {
     v16 t[8], u[8];
     transpose8(rows, t);
     transpose8(rows + 8, u);
@@ -148,41 +155,60 @@ void transpose16(const v16* rows, v16* out) {
     }
 }
 
+// One stage of sub-length n (8, 16 or 32) over the 32 rows; tw holds the
+// twiddles of butterflies 1 .. n/4 - 1. Indices are constants after
+// unrolling, so the rows stay in registers or fixed stack slots.
+template <int n>
+[[gnu::always_inline]] inline void rowstage(v16* v, const Twiddle* tw) {
+    constexpr int hn = n / 2, qn = n / 4;
+    const v16 zero = _mm256_setzero_si256();
+#pragma GCC unroll 4
+    for (int g = 0; g < 32; g += n) {
+        const v16 a = v[g], b = v[g + hn];
+        v[g] = hadd(a, b);
+        v[g + hn] = hsub(a, b);
+        v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
+        v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
+#pragma GCC unroll 8
+        for (int i = 1; i < qn; ++i) {
+            const v16 ar = v[g + i], ai = v[g + hn - i];
+            v16 t1, t2;
+            cmul(v[g + hn + i], v[g + n - i], tw[i - 1], t1, t2);
+            v[g + i] = hadd(ar, t1);
+            v[g + hn - i] = hsub(ar, t1);
+            v[g + hn + i] = hsub(t2, ai);
+            v[g + n - i] = hadd(ai, t2);
+        }
+    }
+}
+
 // Stages 1 to 5 for the 16 columns col .. col + 15 of the row matrix (cols
 // columns in all; lanes beyond them are computed and dropped), then the
 // columns written to X.
-void columns(const Dsp& d, int cols, int col, int16_t* x) {
-    const int16_t* sine = tables().sine;
+void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
     v16 v[32];
     // Element e is row rev5(e); d.rev[e] = rev5(e) * cols.
+#pragma GCC unroll 32
     for (int e = 0; e < 32; ++e) v[e] = load(d.in + d.rev[e] + col);
 
+#pragma GCC unroll 16
     for (int e = 0; e < 32; e += 2) {
         const v16 a = v[e], b = v[e + 1];
         v[e] = hadd(a, b);
         v[e + 1] = hsub(a, b);
     }
     const v16 zero = _mm256_setzero_si256();
-    for (int n = 4; n <= 32; n *= 2) {
-        const int hn = n / 2, qn = n / 4, step = 1024 / n;
-        for (int g = 0; g < 32; g += n) {
-            const v16 a = v[g], b = v[g + hn];
-            v[g] = hadd(a, b);
-            v[g + hn] = hsub(a, b);
-            v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
-            v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
-            for (int i = 1; i < qn; ++i) {
-                const Twiddle w = broadcast(sine[i * step + 256], sine[i * step]);
-                const v16 ar = v[g + i], ai = v[g + hn - i];
-                v16 t1, t2;
-                cmul(v[g + hn + i], v[g + n - i], w, t1, t2);
-                v[g + i] = hadd(ar, t1);
-                v[g + hn - i] = hsub(ar, t1);
-                v[g + hn + i] = hsub(t2, ai);
-                v[g + n - i] = hadd(ai, t2);
-            }
-        }
+#pragma GCC unroll 8
+    for (int g = 0; g < 32; g += 4) {
+        const v16 a = v[g], b = v[g + 2];
+        v[g] = hadd(a, b);
+        v[g + 2] = hsub(a, b);
+        v[g + 1] = _mm256_srai_epi16(v[g + 1], 1);
+        v[g + 3] = hsub(zero, v[g + 3]);
     }
+    rowstage<8>(v, tw.col);
+    rowstage<16>(v, tw.col + 1);
+    rowstage<32>(v, tw.col + 4);
 
     // Column c holds sub-transform j = rev(c) (over log2n - 5 bits), which
     // belongs at X[32 j .. 32 j + 31]; rev(c) = d.rev[32 c].
@@ -240,35 +266,68 @@ void buildwin(Dsp& d, const int16_t* t) {
     d.wkind = d.kind;
 }
 
-struct LogTable {
-    alignas(32) int32_t t[256];
+// The log table as 16 vectors of 16 bytes (entries fit in 7 bits), row h
+// holding entries 16 h .. 16 h + 15 in both 128-bit halves.
+struct LogRows {
+    v16 row[16];
 };
 
-LogTable makelt() {
-    LogTable r{};
-    for (int m = 0; m < 256; ++m) r.t[m] = tables().logt[m];
+LogRows makerows() {
+    LogRows r{};
+    alignas(32) int8_t b[32];
+    for (int h = 0; h < 16; ++h) {
+        for (int j = 0; j < 32; ++j) b[j] = static_cast<int8_t>(tables().logt[16 * h + j % 16]);
+        r.row[h] = _mm256_load_si256(reinterpret_cast<const v16*>(b));
+    }
     return r;
 }
 
-const LogTable& logtab() {
-    static const LogTable lt = makelt();
-    return lt;
+const LogRows& logrows() {
+    static const LogRows lr = makerows();
+    return lr;
 }
 
-// height() for 8 unsigned 32-bit sums. s is the shift that brings q below
-// 256 in steps of 4: with y = q >> 8 (below 2^24, so exact as a float),
-// s = 4 ceil(bitlength(y) / 4), and the bit length comes from the float's
-// exponent.
-v16 heights(v16 q, const int32_t* logt) {
+// logt[m] for 32 byte lanes m: a 16-entry shuffle per row on the low nibble,
+// then the row picked by the high nibble, one bit at a time (blendv tests
+// bit 7 of each byte, so the bits are shifted up to it).
+[[gnu::always_inline]] inline v16 lookup(v16 m, const LogRows& t) {
+    const v16 lo = _mm256_and_si256(m, _mm256_set1_epi8(0x0F));
+    v16 r[16];
+    for (int h = 0; h < 16; ++h) r[h] = _mm256_shuffle_epi8(t.row[h], lo);
+    for (int bit = 4, len = 16; bit < 8; ++bit, len /= 2) {
+        const v16 sel = _mm256_slli_epi16(m, 7 - bit);
+        for (int j = 0; j < len / 2; ++j) r[j] = _mm256_blendv_epi8(r[2 * j], r[2 * j + 1], sel);
+    }
+    return r[0];
+}
+
+// The shift s of height() for 8 unsigned 32-bit sums: the smallest of
+// 0, 4, .., 24 that brings q below 256. With y = q >> 8 (below 2^24, so
+// exact as a float), s = 4 ceil(bitlength(y) / 4), the bit length read from
+// the float's exponent.
+[[gnu::always_inline]] inline v16 shift(v16 q) {
     const v16 y = _mm256_srli_epi32(q, 8);
     const v16 expo = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(y)), 23);
     const v16 bits = _mm256_max_epi32(_mm256_sub_epi32(expo, _mm256_set1_epi32(126)), _mm256_setzero_si256());
-    const v16 s = _mm256_and_si256(_mm256_add_epi32(bits, _mm256_set1_epi32(3)), _mm256_set1_epi32(~3));
-    const v16 m = _mm256_srlv_epi32(q, s);
-    const v16 t = _mm256_i32gather_epi32(logt, m, 4);
-    const v16 e = _mm256_add_epi32(_mm256_set1_epi32(112),
-                                   _mm256_add_epi32(_mm256_slli_epi32(s, 3), _mm256_slli_epi32(s, 2)));
-    return _mm256_sub_epi32(e, t);
+    return _mm256_and_si256(_mm256_add_epi32(bits, _mm256_set1_epi32(3)), _mm256_set1_epi32(~3));
+}
+
+// E = 112 + 12 s in 16-bit lanes.
+[[gnu::always_inline]] inline v16 base(v16 s) {
+    return _mm256_add_epi16(_mm256_set1_epi16(112), _mm256_add_epi16(_mm256_slli_epi16(s, 3), _mm256_slli_epi16(s, 2)));
+}
+
+// Powers of bins k .. k + 15, in two vectors of 8 in bin order. madd squares
+// and adds each (re, im) pair exactly; the one case beyond 2^31 - 1 (both
+// -32768) wraps to 2^31, right as unsigned.
+[[gnu::always_inline]] inline void power16(const int16_t* x, int n, int k, v16& pa, v16& pb) {
+    const v16 re = load(x + k);
+    const v16 im = reverse(load(x + n - k - 15));
+    const v16 lo = _mm256_unpacklo_epi16(re, im), hi = _mm256_unpackhi_epi16(re, im);
+    const v16 plo = _mm256_madd_epi16(lo, lo);  // bins 0..3, 8..11
+    const v16 phi = _mm256_madd_epi16(hi, hi);  // bins 4..7, 12..15
+    pa = _mm256_permute2x128_si256(plo, phi, 0x20);
+    pb = _mm256_permute2x128_si256(plo, phi, 0x31);
 }
 
 }  // namespace
@@ -283,7 +342,8 @@ void rfftav(Dsp& d, int16_t* block) {
     }
 
     const int cols = n / 32;
-    for (int col = 0; col < cols; col += 16) columns(d, cols, col, d.x);
+    const Twiddles& tw = twiddles();
+    for (int col = 0; col < cols; col += 16) columns(d, cols, col, d.x, tw);
     stages(d.x, n);
     std::memcpy(block, d.x, sizeof(int16_t) * n);
 }
@@ -297,33 +357,40 @@ void pwrav(Dsp& d, int16_t* block) {
     const uint32_t* o1 = d.hist[d.slot == 2 ? 0 : d.slot + 1];
     const uint32_t* o2 = d.hist[d.slot == 0 ? 2 : d.slot - 1];
     const bool avg = d.avg == 1;
-    const int32_t* logt = logtab().t;
+    const LogRows& rows = logrows();
+
+    // Bins k0 .. k0 + 31. The last block is moved back to end at hn - 1,
+    // recomputing a few bins; at n = 64 it starts at bin 0, which is
+    // redone apart below (its imaginary part is not X[n]).
+    for (int k = 1; k < hn; k += 32) {
+        const int k0 = k + 32 <= hn ? k : hn - 32;
+        v16 q[4];
+        power16(x, n, k0, q[0], q[1]);
+        power16(x, n, k0 + 16, q[2], q[3]);
+        for (int j = 0; j < 4; ++j) {
+            store32(p + k0 + 8 * j, q[j]);
+            if (avg) q[j] = _mm256_add_epi32(_mm256_add_epi32(q[j], load32(o1 + k0 + 8 * j)), load32(o2 + k0 + 8 * j));
+        }
+        v16 s[4], m[4];
+        for (int j = 0; j < 4; ++j) {
+            s[j] = shift(q[j]);
+            m[j] = _mm256_srlv_epi32(q[j], s[j]);  // 0..255
+        }
+        // Packing interleaves 128-bit halves: 16-bit lanes of ma and sa hold
+        // bins 0..3, 8..11 | 4..7, 12..15, those of mb and sb the next 16 the
+        // same way, and the bytes of m8 both in turn.
+        const v16 ma = _mm256_packus_epi32(m[0], m[1]), mb = _mm256_packus_epi32(m[2], m[3]);
+        const v16 t8 = lookup(_mm256_packus_epi16(ma, mb), rows);
+        const v16 zero = _mm256_setzero_si256();
+        const v16 sa = _mm256_packs_epi32(s[0], s[1]), sb = _mm256_packs_epi32(s[2], s[3]);
+        const v16 ha = _mm256_sub_epi16(base(sa), _mm256_unpacklo_epi8(t8, zero));
+        const v16 hb = _mm256_sub_epi16(base(sb), _mm256_unpackhi_epi8(t8, zero));
+        store(block + k0, _mm256_permute4x64_epi64(ha, 0xD8));
+        store(block + k0 + 16, _mm256_permute4x64_epi64(hb, 0xD8));
+    }
 
     p[0] = static_cast<uint32_t>(x[0] * x[0]);
     block[0] = height(avg ? p[0] + o1[0] + o2[0] : p[0], tables().logt);
-
-    // Bins k0 .. k0 + 15; the last block is moved back to end at hn - 1,
-    // recomputing a few bins.
-    for (int k = 1; k < hn; k += 16) {
-        const int k0 = k + 16 <= hn ? k : hn - 16;
-        const v16 re = load(x + k0);
-        const v16 im = reverse(load(x + n - k0 - 15));
-        // madd squares and adds each (re, im) pair: exact, and the one case
-        // beyond 2^31 - 1 (both -32768) wraps to 2^31, right as unsigned.
-        const v16 plo = _mm256_madd_epi16(_mm256_unpacklo_epi16(re, im), _mm256_unpacklo_epi16(re, im));
-        const v16 phi = _mm256_madd_epi16(_mm256_unpackhi_epi16(re, im), _mm256_unpackhi_epi16(re, im));
-        v16 pa = _mm256_permute2x128_si256(plo, phi, 0x20);  // bins k0 .. k0 + 7
-        v16 pb = _mm256_permute2x128_si256(plo, phi, 0x31);  // bins k0 + 8 .. k0 + 15
-        store32(p + k0, pa);
-        store32(p + k0 + 8, pb);
-        if (avg) {
-            pa = _mm256_add_epi32(_mm256_add_epi32(pa, load32(o1 + k0)), load32(o2 + k0));
-            pb = _mm256_add_epi32(_mm256_add_epi32(pb, load32(o1 + k0 + 8)), load32(o2 + k0 + 8));
-        }
-        // Heights are 28..400, so the saturating pack is exact.
-        const v16 hts = _mm256_packs_epi32(heights(pa, logt), heights(pb, logt));
-        store(block + k0, _mm256_permute4x64_epi64(hts, 0xD8));
-    }
 }
 
 }  // namespace tarvo::detail
