@@ -287,18 +287,24 @@ const LogRows& logrows() {
     return lr;
 }
 
-// logt[m] for 32 byte lanes m: a 16-entry shuffle per row on the low nibble,
-// then the row picked by the high nibble, one bit at a time (blendv tests
-// bit 7 of each byte, so the bits are shifted up to it).
-[[gnu::always_inline]] inline v16 lookup(v16 m, const LogRows& t) {
-    const v16 lo = _mm256_and_si256(m, _mm256_set1_epi8(0x0F));
-    v16 r[16];
-    for (int h = 0; h < 16; ++h) r[h] = _mm256_shuffle_epi8(t.row[h], lo);
-    for (int bit = 4, len = 16; bit < 8; ++bit, len /= 2) {
-        const v16 sel = _mm256_slli_epi16(m, 7 - bit);
-        for (int j = 0; j < len / 2; ++j) r[j] = _mm256_blendv_epi8(r[2 * j], r[2 * j + 1], sel);
+// Rows h .. h + len - 1 of the log table for 32 byte lanes: a 16-entry
+// shuffle per row on the low nibble lo, the row picked by the high nibble
+// of m one bit at a time (blendv tests bit 7 of each byte, so the bit is
+// shifted up to it). Depth first, to keep few values live.
+template <int len>
+[[gnu::always_inline]] inline v16 pick(v16 m, v16 lo, const v16* row) {
+    if constexpr (len == 1) {
+        return _mm256_shuffle_epi8(_mm256_load_si256(row), lo);
+    } else {
+        constexpr int bit = len == 16 ? 7 : len == 8 ? 6 : len == 4 ? 5 : 4;
+        const v16 a = pick<len / 2>(m, lo, row), b = pick<len / 2>(m, lo, row + len / 2);
+        return _mm256_blendv_epi8(a, b, _mm256_slli_epi16(m, 7 - bit));
     }
-    return r[0];
+}
+
+// logt[m] for 32 byte lanes m.
+[[gnu::always_inline]] inline v16 lookup(v16 m, const LogRows& t) {
+    return pick<16>(m, _mm256_and_si256(m, _mm256_set1_epi8(0x0F)), t.row);
 }
 
 // The shift s of height() for 8 unsigned 32-bit sums: the smallest of

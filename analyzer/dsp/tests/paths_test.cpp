@@ -3,6 +3,7 @@
 // sum) as well as the working range, for every length and window.
 #include <gtest/gtest.h>
 
+#include "dsp/detail.h"
 #include "reference.h"
 
 namespace tarvo {
@@ -61,6 +62,36 @@ TEST_P(VectorPath, PowerOfArbitraryBlocks) {
             pwrlog(*s, a.data());
             pwrlog(*v, b.data());
             ASSERT_EQ(a, b) << rep;
+        }
+    }
+}
+
+// Every (shift, m) class of the log height, with random low bits: the two
+// older history slots are loaded with the sums wanted and the frame is
+// zero, so each bin's three-frame sum is exactly the value placed.
+TEST_P(VectorPath, HeightOfEverySumClass) {
+    std::mt19937 gen(53);
+    std::vector<uint32_t> qs;
+    for (uint32_t m = 0; m < 256; ++m) qs.push_back(m);
+    for (int s = 4; s <= 24; s += 4)
+        for (uint32_t m = 16; m < 256; ++m) qs.push_back((m << s) | (gen() & ((1u << s) - 1)));
+    for (uint32_t q : {0xFFFFFFFFu, 0xF0000000u, 0x80000000u}) qs.push_back(q);
+    const int16_t* logt = detail::tables().logt;
+    auto d = test::module(GetParam(), {1024, 10}, 0);
+    fftavg(*d, 1);
+    for (size_t at = 0; at < qs.size(); at += 512) {
+        fftavg(*d, 1);
+        const int next = d->slot == 2 ? 0 : d->slot + 1;  // the slot pwrlog fills
+        for (int k = 0; k < 512; ++k) {
+            const uint32_t q = qs[(at + k) % qs.size()];
+            d->hist[(next + 1) % 3][k] = q - q / 3;
+            d->hist[(next + 2) % 3][k] = q / 3;
+        }
+        std::vector<int16_t> b(1024, 0);
+        pwrlog(*d, b.data());
+        for (int k = 0; k < 512; ++k) {
+            const uint32_t q = qs[(at + k) % qs.size()];
+            ASSERT_EQ(b[k], detail::height(q, logt)) << "Q = " << q;
         }
     }
 }
