@@ -1,12 +1,12 @@
 // AVX2 kernels of rfft and pwrlog, bit for bit the same as the plain code.
 //
-// The transform runs in two phases. Stages 1 to 5 build the 32-point
-// sub-transforms: their inputs are rows of the windowed block seen as a
-// 32 x (n/32) matrix (element e of sub-transform j is row rev5(e), column
-// rev(j)), so these stages work on whole rows, one column per lane, with
-// the same twiddle in every lane. A 16 x 16 transpose then writes each
-// column to its place in X, and the stages of sub-length 64 .. n run in
-// place over X, sixteen butterflies of one group at a time.
+// The transform runs in two phases. The first stages build sub-transforms
+// of r = 32 points (r = 64 at n = 1024): their inputs are rows of the
+// windowed block seen as an r x (n/r) matrix (element e of sub-transform j
+// is row rev(e), column rev(j)), so these stages work on whole rows, one
+// column per lane, with the same twiddle in every lane. 16 x 16 transposes
+// then write each column to its place in X, and the stages of sub-length
+// 2r .. n run in place over X, sixteen butterflies of one group at a time.
 //
 // The functions carry the avx2 target themselves (no compiler flag for the
 // file), so nothing here can leak into the code for other processors.
@@ -18,7 +18,6 @@
 
 #pragma GCC push_options
 #pragma GCC target("avx2")
-#pragma GCC optimize("unroll-loops")
 
 namespace tarvo::detail {
 namespace {
@@ -85,9 +84,9 @@ struct Twiddle {
 // the zero-frequency butterfly, done apart; its twiddle is 0.
 struct Twiddles {
     Twiddle t[31];
-    // Stages 3 to 5 of the row phase, the same in every lane: butterfly i
-    // of sub-length 8, 16, 32 at index i - 1, i + 0, i + 3.
-    Twiddle col[11];
+    // Stages 3 to 6 of the row phase, the same in every lane: butterfly i
+    // of sub-length 8, 16, 32, 64 at index i - 1, i + 0, i + 3, i + 10.
+    Twiddle col[26];
 };
 
 Twiddles maketw() {
@@ -112,7 +111,7 @@ Twiddles maketw() {
             r.t[n / 64 - 1 + b] = {load(cse), load(cso), load(sce), load(sco)};
         }
     }
-    for (int n = 8, at = 0; n <= 32; at += n / 4 - 1, n *= 2)
+    for (int n = 8, at = 0; n <= 64; at += n / 4 - 1, n *= 2)
         for (int i = 1; i < n / 4; ++i)
             r.col[at + i - 1] = broadcast(sine[i * (1024 / n) + 256], sine[i * (1024 / n)]);
     return r;
@@ -127,10 +126,12 @@ const Twiddles& twiddles() {
 // t[c] lane (half, k), separately in each 128-bit half.
 [[gnu::always_inline]] inline void transpose8(const v16* a, v16* t) {
     v16 b[8], c[8];
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         b[2 * k] = _mm256_unpacklo_epi16(a[2 * k], a[2 * k + 1]);
         b[2 * k + 1] = _mm256_unpackhi_epi16(a[2 * k], a[2 * k + 1]);
     }
+#pragma GCC unroll 2
     for (int k = 0; k < 2; ++k) {
         const int o = 4 * k;
         c[o] = _mm256_unpacklo_epi32(b[o], b[o + 2]);
@@ -138,6 +139,7 @@ const Twiddles& twiddles() {
         c[o + 2] = _mm256_unpacklo_epi32(b[o + 1], b[o + 3]);
         c[o + 3] = _mm256_unpackhi_epi32(b[o + 1], b[o + 3]);
     }
+#pragma GCC unroll 4
     for (int k = 0; k < 4; ++k) {
         t[2 * k] = _mm256_unpacklo_epi64(c[k], c[k + 4]);
         t[2 * k + 1] = _mm256_unpackhi_epi64(c[k], c[k + 4]);
@@ -149,27 +151,28 @@ const Twiddles& twiddles() {
     v16 t[8], u[8];
     transpose8(rows, t);
     transpose8(rows + 8, u);
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
         out[k] = _mm256_permute2x128_si256(t[k], u[k], 0x20);
         out[k + 8] = _mm256_permute2x128_si256(t[k], u[k], 0x31);
     }
 }
 
-// One stage of sub-length n (8, 16 or 32) over the 32 rows; tw holds the
+// One stage of sub-length n (8 .. 64) over the r rows; tw holds the
 // twiddles of butterflies 1 .. n/4 - 1. Indices are constants after
 // unrolling, so the rows stay in registers or fixed stack slots.
-template <int n>
+template <int r, int n>
 [[gnu::always_inline]] inline void rowstage(v16* v, const Twiddle* tw) {
     constexpr int hn = n / 2, qn = n / 4;
     const v16 zero = _mm256_setzero_si256();
-#pragma GCC unroll 4
-    for (int g = 0; g < 32; g += n) {
+#pragma GCC unroll 8
+    for (int g = 0; g < r; g += n) {
         const v16 a = v[g], b = v[g + hn];
         v[g] = hadd(a, b);
         v[g + hn] = hsub(a, b);
         v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
         v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
-#pragma GCC unroll 8
+#pragma GCC unroll 16
         for (int i = 1; i < qn; ++i) {
             const v16 ar = v[g + i], ai = v[g + hn - i];
             v16 t1, t2;
@@ -182,51 +185,53 @@ template <int n>
     }
 }
 
-// Stages 1 to 5 for the 16 columns col .. col + 15 of the row matrix (cols
-// columns in all; lanes beyond them are computed and dropped), then the
-// columns written to X.
+// The first log2 r stages (r = 32 or 64 rows) for the 16 columns
+// col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
+// are computed and dropped), then the columns written to X.
+template <int r>
 void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
-    v16 v[32];
-    // Element e is row rev5(e); d.rev[e] = rev5(e) * cols.
-#pragma GCC unroll 32
-    for (int e = 0; e < 32; ++e) v[e] = load(d.in + d.rev[e] + col);
+    v16 v[r];
+    // Element e is row rev(e) over log2 r bits; d.rev[e] is that times cols.
+#pragma GCC unroll 64
+    for (int e = 0; e < r; ++e) v[e] = load(d.in + d.rev[e] + col);
 
-#pragma GCC unroll 16
-    for (int e = 0; e < 32; e += 2) {
+#pragma GCC unroll 32
+    for (int e = 0; e < r; e += 2) {
         const v16 a = v[e], b = v[e + 1];
         v[e] = hadd(a, b);
         v[e + 1] = hsub(a, b);
     }
     const v16 zero = _mm256_setzero_si256();
-#pragma GCC unroll 8
-    for (int g = 0; g < 32; g += 4) {
+#pragma GCC unroll 16
+    for (int g = 0; g < r; g += 4) {
         const v16 a = v[g], b = v[g + 2];
         v[g] = hadd(a, b);
         v[g + 2] = hsub(a, b);
         v[g + 1] = _mm256_srai_epi16(v[g + 1], 1);
         v[g + 3] = hsub(zero, v[g + 3]);
     }
-    rowstage<8>(v, tw.col);
-    rowstage<16>(v, tw.col + 1);
-    rowstage<32>(v, tw.col + 4);
+    rowstage<r, 8>(v, tw.col);
+    rowstage<r, 16>(v, tw.col + 1);
+    rowstage<r, 32>(v, tw.col + 4);
+    if constexpr (r == 64) rowstage<r, 64>(v, tw.col + 11);
 
-    // Column c holds sub-transform j = rev(c) (over log2n - 5 bits), which
-    // belongs at X[32 j .. 32 j + 31]; rev(c) = d.rev[32 c].
-    v16 lo[16], hi[16];
-    transpose16(v, lo);
-    transpose16(v + 16, hi);
+    // Column c holds sub-transform j = rev(c) (over log2n - log2 r bits),
+    // which belongs at X[r j .. r j + r - 1]; rev(c) = d.rev[r c].
+    v16 t[r / 16][16];
+#pragma GCC unroll 4
+    for (int q = 0; q < r / 16; ++q) transpose16(v + 16 * q, t[q]);
     const int last = cols - col < 16 ? cols - col : 16;
     for (int l = 0; l < last; ++l) {
-        int16_t* dst = x + 32 * d.rev[32 * (col + l)];
-        store(dst, lo[l]);
-        store(dst + 16, hi[l]);
+        int16_t* dst = x + r * d.rev[r * (col + l)];
+#pragma GCC unroll 4
+        for (int q = 0; q < r / 16; ++q) store(dst + 16 * q, t[q][l]);
     }
 }
 
-// Stages of sub-length 64 .. len in place over X.
-void stages(int16_t* x, int len) {
+// Stages of sub-length first .. len in place over X (first >= 64).
+void stages(int16_t* x, int first, int len) {
     const Twiddles& tw = twiddles();
-    for (int n = 64; n <= len; n *= 2) {
+    for (int n = first; n <= len; n *= 2) {
         const int hn = n / 2, qn = n / 4;
         const Twiddle* t = tw.t + n / 64 - 1;
         for (int g = 0; g < len; g += n) {
@@ -236,6 +241,7 @@ void stages(int16_t* x, int len) {
             const int16_t a = p[0], b = p[hn];
             const int16_t z0 = h(a + b), z1 = h(a - b);
             const int16_t zq = static_cast<int16_t>(p[qn] >> 1), zhq = h(-p[hn + qn]);
+#pragma GCC unroll 2
             for (int b16 = 0; b16 < qn; b16 += 16) {
                 // Butterflies i = b16 + 1 .. b16 + 16.
                 const v16 ar = load(p + b16 + 1);
@@ -347,10 +353,16 @@ void rfftav(Dsp& d, int16_t* block) {
         std::memcpy(d.in, block, sizeof(int16_t) * n);
     }
 
-    const int cols = n / 32;
+    // 1024 points: 64 rows of 16 columns, one vector wide; shorter lengths:
+    // 32 rows of up to 16 columns.
     const Twiddles& tw = twiddles();
-    for (int col = 0; col < cols; col += 16) columns(d, cols, col, d.x, tw);
-    stages(d.x, n);
+    if (n == 1024) {
+        columns<64>(d, 16, 0, d.x, tw);
+        stages(d.x, 128, n);
+    } else {
+        columns<32>(d, n / 32, 0, d.x, tw);
+        stages(d.x, 64, n);
+    }
     std::memcpy(block, d.x, sizeof(int16_t) * n);
 }
 
@@ -373,11 +385,13 @@ void pwrav(Dsp& d, int16_t* block) {
         v16 q[4];
         power16(x, n, k0, q[0], q[1]);
         power16(x, n, k0 + 16, q[2], q[3]);
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             store32(p + k0 + 8 * j, q[j]);
             if (avg) q[j] = _mm256_add_epi32(_mm256_add_epi32(q[j], load32(o1 + k0 + 8 * j)), load32(o2 + k0 + 8 * j));
         }
         v16 s[4], m[4];
+#pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             s[j] = shift(q[j]);
             m[j] = _mm256_srlv_epi32(q[j], s[j]);  // 0..255
