@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -187,6 +189,24 @@ TEST_F(DemoFile, UnreadableFileStops) {
             },
             [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "tarvo\\.dat");
     }
+}
+
+// A table that cannot be written whole stops the program and leaves no
+// short file behind, so that the next run builds it again.
+TEST_F(DemoFile, FailedWriteLeavesNoFile) {
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = {};
+            small.rlim_cur = small.rlim_max = 1000;  // bytes a file may grow to
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            auto d = std::make_unique<Demo>();
+            int16_t s[1024];
+            demsig(*d, *pc, v, 1024, s);
+            std::exit(0);
+        },
+        [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "cannot write tarvo\\.dat");
+    EXPECT_FALSE(fs::exists(demfil));
 }
 
 TEST_F(DemoFile, LongerFileUsesItsFirst20480Bytes) {
