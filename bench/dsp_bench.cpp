@@ -1,0 +1,103 @@
+// Nanoseconds per block of the analyzer's spectrum step, rfft + pwrlog
+// (16-bit fixed point, bit-exact), beside floating-point peers that do the
+// same job: a real FFT followed by power and log10 per bin. One block of
+// random samples within -16384..16383, Blackman window, averaging off.
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+#include <kiss_fftr.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include "dsp/fft.h"
+#include "dsp_peer.h"
+
+namespace {
+
+int log2of(int n) {
+    int l = 0;
+    while ((1 << l) < n) ++l;
+    return l;
+}
+
+std::vector<int16_t> samples(int n) {
+    std::mt19937 gen(7);
+    std::uniform_int_distribution<int> dist(-16384, 16383);
+    std::vector<int16_t> v(n);
+    for (auto& e : v) e = static_cast<int16_t>(dist(gen));
+    return v;
+}
+
+// path: tarvo::kPathAuto (the fastest this processor runs) or kPathScalar.
+void fixed(benchmark::State& state, int16_t path) {
+    const int n = static_cast<int>(state.range(0));
+    auto d = std::make_unique<tarvo::Dsp>();
+    d->path = path;
+    tarvo::fftsiz(*d, static_cast<int16_t>(n), static_cast<int16_t>(log2of(n)));
+    tarvo::fftwin(*d, 2);
+    tarvo::fftavg(*d, 2);
+    const auto src = samples(n);
+    std::vector<int16_t> block(1024);
+    for (auto _ : state) {
+        // rfft works in place: each frame starts from a fresh copy, as the
+        // analyzer's source fills its block.
+        std::memcpy(block.data(), src.data(), sizeof(int16_t) * n);
+        tarvo::rfft(*d, block.data());
+        tarvo::pwrlog(*d, block.data());
+        benchmark::DoNotOptimize(block.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_rfft_pwrlog(benchmark::State& state) { fixed(state, tarvo::kPathAuto); }
+void BM_rfft_pwrlog_scalar(benchmark::State& state) { fixed(state, tarvo::kPathScalar); }
+
+void BM_fftw_r2c_log10(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    float* in = fftwf_alloc_real(n);
+    fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+    if (plan == nullptr) throw std::runtime_error("fftwf_plan_dft_r2c_1d failed");
+    const auto src = samples(n);  // after planning: FFTW_MEASURE overwrites in
+    for (int i = 0; i < n; ++i) in[i] = src[i];
+    std::vector<float> level(n / 2);
+    for (auto _ : state) {
+        fftwf_execute(plan);
+        peerlog(reinterpret_cast<const float*>(out), n / 2, level.data());
+        benchmark::DoNotOptimize(level.data());
+        benchmark::ClobberMemory();
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+}
+
+void BM_kiss_fftr_log10(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    kiss_fftr_cfg cfg = kiss_fftr_alloc(n, 0, nullptr, nullptr);
+    if (cfg == nullptr) throw std::runtime_error("kiss_fftr_alloc failed");
+    const auto src = samples(n);
+    std::vector<float> in(src.begin(), src.end());
+    std::vector<kiss_fft_cpx> out(n / 2 + 1);
+    std::vector<float> level(n / 2);
+    for (auto _ : state) {
+        kiss_fftr(cfg, in.data(), out.data());
+        peerlog(reinterpret_cast<const float*>(out.data()), n / 2, level.data());
+        benchmark::DoNotOptimize(level.data());
+        benchmark::ClobberMemory();
+    }
+    kiss_fftr_free(cfg);
+}
+
+}  // namespace
+
+BENCHMARK(BM_rfft_pwrlog)->Arg(1024)->Arg(256);
+BENCHMARK(BM_rfft_pwrlog_scalar)->Arg(1024)->Arg(256);
+BENCHMARK(BM_fftw_r2c_log10)->Arg(1024)->Arg(256);
+BENCHMARK(BM_kiss_fftr_log10)->Arg(1024)->Arg(256);
+
+BENCHMARK_MAIN();
