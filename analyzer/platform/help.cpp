@@ -10,7 +10,16 @@ const char* pchelp() {
            "  TARVO_FRAMES=N      end after N frames of the main loop\n"
            "  TARVO_MOUSE=0       run without a mouse driver\n"
            "  TARVO_FONTDIR=DIR   folder of Uni2-VGA14.psf.gz and Uni2-VGA8.psf.gz\n"
-           "                      (default /usr/share/consolefonts)\n";
+           "                      (default /usr/share/consolefonts)\n"
+           "\n"
+           "Window:\n"
+           "  The picture keeps the screen's 4:3 shape; resize the window freely.\n"
+           "  Closing the window ends the program, as the exit command does.\n"
+           "  Keys are the PC's: characters in the desktop layout, Enter, Esc,\n"
+           "  Backspace, Tab, F1..F10, cursor keys, PgUp, PgDn, Home, End, Ins, Del;\n"
+           "  \"*\" comes from PrtSc, keypad * or Shift+8. F11, F12 are ignored.\n"
+           "  Mouse: the right button clicks panel commands; holding a button in\n"
+           "  the plot shows the marker readout.\n";
 }
 
 }  // namespace tarvo
