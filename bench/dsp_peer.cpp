@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-void peerlog(const float* __restrict spec, int bins, float* __restrict out) {
+void peerlog(const float* __restrict bins_ri, int bins, float* __restrict out) {
     for (int k = 0; k < bins; ++k) {
-        const float re = spec[2 * k], im = spec[2 * k + 1];
+        const float re = bins_ri[2 * k], im = bins_ri[2 * k + 1];
         out[k] = std::log10(re * re + im * im);
     }
 }
