@@ -9,16 +9,6 @@ namespace {
 
 constexpr int cols = 80, rows = 25;
 
-void seqout(Pc& pc, uint8_t reg, uint8_t v) {
-    outb(pc, egaseqidx, reg);
-    outb(pc, egaseqdat, v);
-}
-
-void gcout(Pc& pc, uint8_t reg, uint8_t v) {
-    outb(pc, egagcidx, reg);
-    outb(pc, egagcdat, v);
-}
-
 uint16_t cursor(Pc& pc) { return peekw(pc, bdaseg, bdacursor); }
 void setcursor(Pc& pc, int row, int col) {
     pokew(pc, bdaseg, bdacursor, mkw(static_cast<uint8_t>(row), static_cast<uint8_t>(col)));

@@ -19,6 +19,10 @@ enum Vmode : uint8_t {
     vmega = 0x10,    // 640 x 350, 16 colours in four planes, at A000h
 };
 
+// Indexed register writes through the Sequencer and Graphics Controller ports.
+void seqout(Pc& pc, uint8_t reg, uint8_t v);
+void gcout(Pc& pc, uint8_t reg, uint8_t v);
+
 void vbmode(Pc& pc, Regs& r);  // 00h set mode, 0Fh get mode, 12h BL=10h
 void vbchar(Pc& pc, Regs& r);  // 01h, 02h, 03h cursor; 0Eh teletype; 11h 30h font
 void vbpal(Pc& pc, Regs& r);   // 10h 00h / 01h / 02h palette registers

@@ -6,8 +6,6 @@
 
 namespace tarvo {
 
-namespace {
-
 void seqout(Pc& pc, uint8_t reg, uint8_t v) {
     outb(pc, egaseqidx, reg);
     outb(pc, egaseqdat, v);
@@ -17,6 +15,8 @@ void gcout(Pc& pc, uint8_t reg, uint8_t v) {
     outb(pc, egagcidx, reg);
     outb(pc, egagcdat, v);
 }
+
+namespace {
 
 // Registers as a mode set leaves them: all planes writable, replace,
 // no Set/Reset, read plane 0 in read mode 0, every bit written.
