@@ -14,14 +14,15 @@ void setcursor(Pc& pc, int row, int col) {
     pokew(pc, bdaseg, bdacursor, mkw(static_cast<uint8_t>(row), static_cast<uint8_t>(col)));
 }
 
-// Mode 6: the 8 x 8 pattern; colour bit 0 is the pixel value, bit 7
-// exclusive-or (else opaque on 0).
+// Mode 6: the 8 x 8 pattern is stored as it stands, or combined by
+// exclusive-or when colour bit 7 is set. The two-colour mode has no
+// colour to choose, so the other colour bits are ignored: text in any
+// colour shows in the one foreground colour.
 void cgachar(Pc& pc, int row, int col, uint8_t c, uint8_t color) {
     for (int line = 0; line < 8; ++line) {
         const uint16_t a = static_cast<uint16_t>(cgaline(row * 8 + line) + col);
         const uint8_t pat = peekb(pc, romseg, static_cast<uint16_t>(romfont8 + 8 * c + line));
-        const uint8_t ink = color & 1 ? pat : 0;
-        pokeb(pc, 0xB800, a, color & 0x80 ? static_cast<uint8_t>(peekb(pc, 0xB800, a) ^ ink) : ink);
+        pokeb(pc, 0xB800, a, color & 0x80 ? static_cast<uint8_t>(peekb(pc, 0xB800, a) ^ pat) : pat);
     }
 }
 

@@ -152,7 +152,7 @@ TEST(Vidpat, CgaSnapshot) {
     EXPECT_EQ(img.palette[1], 0xFFFFFFu);
     for (int k = 1; k <= 15; ++k) {
         SCOPED_TRACE(k);
-        expecttext(img, 8, "Uni2-VGA8.psf.gz", 2, 1 + k, line(k), uicolr[k] & 1);
+        expecttext(img, 8, "Uni2-VGA8.psf.gz", 2, 1 + k, line(k), 1);  // every colour shows
     }
     expecttext(img, 8, "Uni2-VGA8.psf.gz", 2, 18, "65535", 1);
     for (int x = 32; x < 288; x += 5) EXPECT_EQ(img.index[190 * 640 + x], 1) << x;

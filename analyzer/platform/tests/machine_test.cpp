@@ -167,6 +167,26 @@ TEST(VideoBios, TeletypeInModeSixUsesTheEightLineFont) {
     }
 }
 
+// The two-colour mode has one foreground colour: the pattern shows
+// whatever colour is asked for, and bit 7 alone chooses exclusive-or.
+TEST(VideoBios, TeletypeInModeSixIgnoresTheColourBits) {
+    for (uint16_t color : {0x0001, 0x0002, 0x000A, 0x000F}) {
+        SCOPED_TRACE(color);
+        Machine m;
+        m.call(0x10, 0x0006);
+        auto cell = [&](int line) {
+            const int y = 8 + line;
+            return peekb(*m.pc, 0xB800, static_cast<uint16_t>(8192 * (y & 1) + 80 * (y >> 1) + 3));
+        };
+        m.call(0x10, 0x0200, 0, 0, mkw(1, 3));
+        m.call(0x10, 0x0E00 | 'g', color);
+        for (int line = 0; line < 8; ++line) EXPECT_EQ(cell(line), m.pc->font8.bits[8 * 'g' + line]) << line;
+        m.call(0x10, 0x0200, 0, 0, mkw(1, 3));
+        m.call(0x10, 0x0E00 | 'g', static_cast<uint16_t>(color | 0x80));
+        for (int line = 0; line < 8; ++line) EXPECT_EQ(cell(line), 0) << line;
+    }
+}
+
 TEST(VideoBios, AllPaletteRegistersFromMemory) {
     Machine m;
     m.call(0x10, 0x0010);
