@@ -5,43 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "display/video.h"
 #include "platform/machine.h"
+#include "testing/headless.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
 
 // A headless machine whose input script is `script`.
-struct Machine {
-    Pc* pc = nullptr;
-    Video v;
-    int16_t adapter = 0, cellw = 0, cellh = 0;
-
+struct Machine : tst::Screen {
     explicit Machine(const std::string& script, bool mouse = true) {
         PcConfig cfg;
-        cfg.headless = true;
         cfg.mouse = mouse;
-        if (!script.empty()) {
-            cfg.script = ::testing::TempDir() + "input_" +
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".script";
-            std::ofstream(cfg.script) << script;
-        }
+        if (!script.empty())
+            cfg.script = tst::tempfile(
+                "input_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".script",
+                script);
         std::string err;
-        pc = pcopen(cfg, err);
-        if (pc == nullptr) ADD_FAILURE() << err;
-        vidnew(v, *pc);
+        if (!tst::scropen(*this, cfg, err)) ADD_FAILURE() << err;
     }
     ~Machine() {
         if (pc != nullptr) pc->script.next = pc->script.steps.size();
-        pcclose(pc);
     }
-    void init(int16_t request) {
-        adapter = request;
-        vidini(v, adapter, cellw, cellh);
-    }
+    void init(int16_t request) { tst::scrini(*this, request); }
 };
 
 TEST(Kbpoll, KeyWordsOfScriptedKeys) {

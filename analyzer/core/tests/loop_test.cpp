@@ -6,56 +6,38 @@
 
 #include <algorithm>
 #include <iterator>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "core/wave.h"
 #include "dsp/cepstrum.h"
 #include "platform/pc.h"
+#include "testing/headless.h"
+#include "testing/pixel.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
 
-namespace fs = std::filesystem;
-
+// The analyzer on a headless machine, run in a fresh folder of its own.
 class Loop : public ::testing::Test {
 protected:
     void SetUp() override {
-        old = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("tarvo_loop_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        PcConfig cfg;
-        cfg.headless = true;
-        cfg.mouse = false;
         std::string err;
-        pc = pcopen(cfg, err);
+        pc = tst::hlopen(tst::quiet(), err);
         ASSERT_NE(pc, nullptr) << err;
         a = std::make_unique<Analyzer>();
         anlnew(*a, *pc, "");
         mkdemo(table);
     }
-    void TearDown() override {
-        if (pc) pcclose(pc);
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { pc.reset(); }
 
     // Rows of plot column p lit in plane `plane`.
     std::vector<int> lit(int p, int plane) {
-        planes(a->v, static_cast<uint16_t>(plane << 8 | 0x0F));
         std::vector<int> rows;
-        const int x = 72 + p;
         for (int y = 0; y < 350; ++y)
-            if (peekb(*pc, 0xA000, static_cast<uint16_t>(80 * y + x / 8)) >> (7 - x % 8) & 1) rows.push_back(y);
-        planes(a->v, 0x000F);
+            if (tst::pixel(a->v, 72 + p, y) >> plane & 1) rows.push_back(y);
         return rows;
     }
     static int row(int h) { return h <= 349 ? 349 - h : 0; }
@@ -71,8 +53,8 @@ protected:
         std::copy(table + (played[call] - 1) * 1024, table + (played[call] - 1) * 1024 + n, b);
     }
 
-    fs::path old, dir;
-    Pc* pc = nullptr;
+    tst::Scratch dir{"tarvo_loop", tst::Cwd::enter};
+    tst::PcPtr pc;
     std::unique_ptr<Analyzer> a;
     int16_t table[demlen] = {};
 };

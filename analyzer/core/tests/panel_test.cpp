@@ -10,6 +10,8 @@
 
 #include "display/video.h"
 #include "platform/pc.h"
+#include "testing/headless.h"
+#include "testing/pixel.h"
 
 namespace tarvo {
 namespace {
@@ -46,21 +48,11 @@ TEST(Banner, LinesAre41Characters) {
 // test with gtext alone.
 class Text : public ::testing::Test {
 protected:
-    struct Screen {
-        Pc* pc = nullptr;
-        Video v;
-        int16_t cellw = 0, cellh = 0;
-    };
+    using Screen = tst::Screen;
     void open(Screen& s, bool cga) {
-        PcConfig cfg;
-        cfg.headless = true;
-        cfg.mouse = false;
         std::string err;
-        s.pc = pcopen(cfg, err);
-        ASSERT_NE(s.pc, nullptr) << err;
-        vidnew(s.v, *s.pc);
-        int16_t adapter = cga ? 1 : 0;
-        vidini(s.v, adapter, s.cellw, s.cellh);
+        ASSERT_TRUE(tst::scropen(s, tst::quiet(), err)) << err;
+        tst::scrini(s, cga ? 1 : 0);
     }
     void reopen(bool cga) {
         TearDown();
@@ -72,26 +64,10 @@ protected:
         open(b, false);
     }
     void TearDown() override {
-        for (Screen* s : {&a, &b})
-            if (s->pc) {
-                pcclose(s->pc);
-                s->pc = nullptr;
-            }
+        a.pc.reset();
+        b.pc.reset();
     }
-    static std::vector<uint8_t> bytes(Screen& s) {
-        std::vector<uint8_t> out;
-        if (s.v.adapter == 1) {
-            for (uint16_t off = 0; off < 16384; ++off) out.push_back(peekb(*s.pc, 0xB800, off));
-            return out;
-        }
-        for (uint16_t p = 0; p < 4; ++p) {
-            planes(s.v, static_cast<uint16_t>(p << 8 | 0x0F));
-            for (uint16_t off = 0; off < 28000; ++off) out.push_back(peekb(*s.pc, 0xA000, off));
-        }
-        planes(s.v, 0x000F);
-        return out;
-    }
-    bool same() { return bytes(a) == bytes(b); }
+    bool same() { return tst::fbytes(a.v) == tst::fbytes(b.v); }
     void put(int16_t col, int16_t row, int k, const char* text) { gtext(b.v, col, row, uicolr[k], text); }
 
     Screen a, b;

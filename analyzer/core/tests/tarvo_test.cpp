@@ -3,101 +3,43 @@
 // project's own DSP and text routines say it must show.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/panel.h"
 #include "display/video.h"
 #include "dsp/fft.h"
 #include "platform/pc.h"
 #include "sources/demo.h"
+#include "testing/headless.h"
+#include "testing/pixel.h"
+#include "testing/png.h"
+#include "testing/run.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
 
 namespace fs = std::filesystem;
+using tst::slurp;
 
-// Pixel values of a snapshot, row after row.
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> px;
-    int at(int x, int y) const { return px[static_cast<size_t>(y * width + x)]; }
-};
-
-bool readpng(const fs::path& path, Image& img) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) longjmp(png_jmpbuf(png), 1);
-    img.width = static_cast<int>(png_get_image_width(png, info));
-    img.height = static_cast<int>(png_get_image_height(png, info));
-    png_bytepp rows = png_get_rows(png, info);
-    img.px.clear();
-    for (int y = 0; y < img.height; ++y) img.px.insert(img.px.end(), rows[y], rows[y] + img.width);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
-
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using Image = tst::Png;
 
 // Reference text: an EGA screen drawn in-process by gtext alone.
 class Reference {
 public:
     Reference() {
-        PcConfig cfg;
-        cfg.headless = true;
-        cfg.mouse = false;
         std::string err;
-        pc = pcopen(cfg, err);
-        if (pc) {
-            vidnew(v, *pc);
-            int16_t adapter = 0, cw = 0, ch = 0;
-            vidini(v, adapter, cw, ch);
-        }
+        if (tst::scropen(s, tst::quiet(), err)) tst::scrini(s, 0);
     }
-    ~Reference() { pcclose(pc); }
-    Reference(const Reference&) = delete;
-    Reference& operator=(const Reference&) = delete;
 
-    void text(int16_t col, int16_t row, uint16_t pixel, const char* s) { gtext(v, col, row, pixel, s); }
-    int at(int x, int y) {
-        int value = 0;
-        for (int p = 0; p < 4; ++p) {
-            planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
-            const auto off = static_cast<uint16_t>(80 * y + x / 8);
-            value |= (peekb(*pc, 0xA000, off) >> (7 - x % 8) & 1) << p;
-        }
-        planes(v, 0x000F);
-        return value;
-    }
+    void text(int16_t col, int16_t row, uint16_t pixel, const char* t) { gtext(s.v, col, row, pixel, t); }
+    int at(int x, int y) { return tst::pixel(s.v, x, y); }
     // The cells cols c1..c2, rows r1..r2 of img equal this screen's.
     ::testing::AssertionResult same(const Image& img, int c1, int c2, int r1, int r2) {
         for (int y = r1 * 14; y < (r2 + 1) * 14; ++y)
@@ -108,43 +50,25 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    Pc* pc = nullptr;
-    Video v;
+    tst::Screen s;
 };
 
 // One run of the program in a fresh folder.
 class Run : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("tarvo_run_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     // Runs tarvo with the script lines and TARVO_FRAMES = frames; the exit status.
     int run(const std::string& script, long frames, const std::string& args = "",
             const std::string& env = "") {
-        {
-            std::ofstream s(dir / "script.txt");
-            s << script;
-        }
-        const std::string cmd = "cd '" + dir.string() + "' && TARVO_VIDEO=none TARVO_SCRIPT=script.txt TARVO_FRAMES=" +
-                                std::to_string(frames) + " " + env + " '" + TARVO_BIN + "' " + args +
-                                " </dev/null >out.txt 2>err.txt";
-        const int st = std::system(cmd.c_str());
-        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env);
     }
     Image snap(const std::string& name) {
         Image img;
-        EXPECT_TRUE(readpng(dir / name, img)) << name;
+        EXPECT_TRUE(tst::readpng(dir / name, img)) << name;
         return img;
     }
     std::string err() { return slurp(dir / "err.txt"); }
 
-    fs::path dir;
+    tst::Scratch dir{"tarvo_run"};
 };
 
 TEST_F(Run, DefaultPanelLabelsAndTitle) {
@@ -153,7 +77,7 @@ TEST_F(Run, DefaultPanelLabelsAndTitle) {
     ASSERT_EQ(img.width, 640);
     ASSERT_EQ(img.height, 350);
     Reference r;
-    ASSERT_NE(r.pc, nullptr);
+    ASSERT_NE(r.s.pc, nullptr);
     const auto k = [](int c) { return uicolr[c]; };
     const char* rows[][2] = {{"Sig Src", nullptr}, {"DemoData", ""}, {nullptr, nullptr}, {"Function", nullptr},
                              {"Spectrum", ""},     {nullptr, nullptr}, {"Frq Res", nullptr}, {" 5.9 Hz ", ""},

@@ -9,6 +9,8 @@
 
 #include "display/video.h"
 #include "platform/pc.h"
+#include "testing/headless.h"
+#include "testing/pixel.h"
 
 namespace tarvo {
 namespace {
@@ -20,37 +22,16 @@ constexpr int plotx = 72;  // pixel x of plot column 0
 class Plot : public ::testing::Test {
 protected:
     void open(bool cga) {
-        PcConfig cfg;
-        cfg.headless = true;
-        cfg.mouse = false;
         std::string err;
-        pc = pcopen(cfg, err);
-        ASSERT_NE(pc, nullptr) << err;
-        vidnew(v, *pc);
-        int16_t adapter = cga ? 1 : 0, cw = 0, ch = 0;
-        vidini(v, adapter, cw, ch);
+        ASSERT_TRUE(tst::scropen(s, tst::quiet(), err)) << err;
+        const int16_t adapter = tst::scrini(s, cga ? 1 : 0);
         ASSERT_EQ(adapter, cga ? 1 : 2);
         rows = cga ? 200 : 350;
     }
     void SetUp() override { open(false); }
-    void TearDown() override {
-        if (pc) pcclose(pc);
-    }
+    void TearDown() override { s.pc.reset(); }
 
-    int pix(int x, int y) {
-        if (v.adapter == 1) {
-            const auto off = static_cast<uint16_t>(8192 * (y % 2) + 80 * (y / 2) + x / 8);
-            return peekb(*pc, 0xB800, off) >> (7 - x % 8) & 1;
-        }
-        int value = 0;
-        for (int p = 0; p < 4; ++p) {
-            planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
-            const auto off = static_cast<uint16_t>(80 * y + x / 8);
-            value |= (peekb(*pc, 0xA000, off) >> (7 - x % 8) & 1) << p;
-        }
-        planes(v, 0x000F);
-        return value;
-    }
+    int pix(int x, int y) { return tst::pixel(v, x, y); }
     // Rows of column x whose pixel has plane bit `bit` set.
     std::vector<int> lit(int x, int bit) {
         std::vector<int> r;
@@ -69,8 +50,8 @@ protected:
         maxhld(v, *t);
     }
 
-    Pc* pc = nullptr;
-    Video v;
+    tst::Screen s;
+    Video& v = s.v;
     std::unique_ptr<Trace> t = std::make_unique<Trace>();
     int rows = 350;
 };
@@ -267,8 +248,8 @@ TEST_F(CgaPlot, GraticuleTicksOnly) {
             // Heights 400, 360, ..., 40: rows 0, 19, 39, ..., 179.
             const bool tick = y == 0 || (y <= 179 && (y + 1) % 20 == 0);
             const auto off = static_cast<uint16_t>(8192 * (y % 2) + 80 * (y / 2));
-            EXPECT_EQ(peekb(*pc, 0xB800, static_cast<uint16_t>(off + 8)), tick ? 0x56 : 0) << y;
-            EXPECT_EQ(peekb(*pc, 0xB800, static_cast<uint16_t>(off + 73)), tick ? 0xEA : 0) << y;
+            EXPECT_EQ(peekb(*s.pc, 0xB800, static_cast<uint16_t>(off + 8)), tick ? 0x56 : 0) << y;
+            EXPECT_EQ(peekb(*s.pc, 0xB800, static_cast<uint16_t>(off + 73)), tick ? 0xEA : 0) << y;
             for (int x = 72; x < 584; x += 9) ASSERT_EQ(pix(x, y), 0);
         }
     }

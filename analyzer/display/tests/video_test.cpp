@@ -8,30 +8,20 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "testing/headless.h"
 
 namespace tarvo {
 namespace {
 
-struct Machine {
-    Pc* pc = nullptr;
-    Video v;
-    int16_t adapter = 0, cellw = 0, cellh = 0;
-
+struct Machine : tst::Screen {
     explicit Machine(bool ega = true, bool mono = false) {
         PcConfig cfg;
-        cfg.headless = true;
         cfg.ega = ega;
         cfg.mono = mono;
         std::string err;
-        pc = pcopen(cfg, err);
-        if (pc == nullptr) ADD_FAILURE() << err;
-        vidnew(v, *pc);
+        if (!tst::scropen(*this, cfg, err)) ADD_FAILURE() << err;
     }
-    ~Machine() { pcclose(pc); }
-    void init(int16_t request) {
-        adapter = request;
-        vidini(v, adapter, cellw, cellh);
-    }
+    void init(int16_t request) { tst::scrini(*this, request); }
     uint8_t mode() { return peekb(*pc, 0x40, 0x49); }
     // Pixel value at screen pixel (x, y) in the current graphics mode.
     int pixel(int x, int y) {

@@ -1,57 +1,23 @@
 // The vidpat program run headless: its snapshot, read back with libpng,
 // against the console font's own glyph bits and the palette build.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "display/video.h"
 #include "platform/ega.h"
+#include "testing/png.h"
+#include "testing/run.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
 
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint32_t> palette;  // 0xRRGGBB
-    std::vector<uint8_t> index;     // one palette index per pixel
-};
-
-bool readpng(const std::string& path, Png& img) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE) longjmp(png_jmpbuf(png), 1);
-    png_set_packing(png);
-    png_read_update_info(png, info);
-    img.width = static_cast<int>(png_get_image_width(png, info));
-    img.height = static_cast<int>(png_get_image_height(png, info));
-    png_colorp plte = nullptr;
-    int n = 0;
-    png_get_PLTE(png, info, &plte, &n);
-    img.palette.clear();
-    for (int i = 0; i < n; ++i)
-        img.palette.push_back(static_cast<uint32_t>(plte[i].red) << 16 | plte[i].green << 8 | plte[i].blue);
-    img.index.assign(static_cast<size_t>(img.width) * img.height, 0);
-    for (int y = 0; y < img.height; ++y) png_read_row(png, img.index.data() + static_cast<size_t>(y) * img.width, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return true;
-}
+using tst::Png;
 
 // The glyph of ASCII character c straight from the PSF1 file (ASCII sits
 // at its own position in these fonts).
@@ -72,26 +38,16 @@ struct Outcome {
     Png snap;
 };
 
-Outcome runvidpat(const std::string& mode, const std::string& script, const std::string& frames) {
-    const std::string dir = ::testing::TempDir();
-    const std::string tag = dir + "vidpat_" + mode + "_" +
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    const std::string png = tag + ".png", scr = tag + ".script", err = tag + ".err";
-    std::remove(png.c_str());
-    {
-        std::ofstream out(scr);
-        std::string s = script;
-        for (size_t p; (p = s.find("@PNG")) != std::string::npos;) s.replace(p, 4, png);
-        out << s;
-    }
-    std::string cmd = "TARVO_VIDEO=none TARVO_SCRIPT='" + scr + "' TARVO_FRAMES=" + frames + " '" +
-                      VIDPAT_PATH + "' " + mode + " 2>'" + err + "'";
+// vidpat run in a fresh folder; "@PNG" in the script names its snapshot.
+Outcome runvidpat(const std::string& mode, const std::string& script, long frames) {
+    const tst::Scratch dir("vidpat_" + mode);
+    const std::string png = (dir / "snap.png").string();
+    std::string s = script;
+    for (size_t p; (p = s.find("@PNG")) != std::string::npos;) s.replace(p, 4, "snap.png");
     Outcome r;
-    int st = std::system(cmd.c_str());
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::ifstream in(err);
-    r.err.assign(std::istreambuf_iterator<char>(in), {});
-    EXPECT_TRUE(readpng(png, r.snap)) << png;
+    r.status = tst::hlrun(dir.path(), VIDPAT_PATH, s, frames, mode);
+    r.err = tst::slurp(dir / "err.txt");
+    EXPECT_TRUE(tst::readpng(png, r.snap)) << png;
     return r;
 }
 
@@ -109,14 +65,14 @@ void expecttext(const Png& img, int cellh, const char* font, int col, int row, c
             for (int b = 0; b < 8; ++b) {
                 const int x = 8 * (col + static_cast<int>(i)) + b, y = cellh * row + l;
                 const int want = (g[l] >> (7 - b)) & 1 ? ink : 0;
-                ASSERT_EQ(img.index[static_cast<size_t>(y) * img.width + x], want)
+                ASSERT_EQ(img.px[static_cast<size_t>(y) * img.width + x], want)
                     << "'" << text[i] << "' at " << x << "," << y;
             }
     }
 }
 
 TEST(Vidpat, EgaSnapshot) {
-    Outcome r = runvidpat("ega", "# the pattern as drawn\n2 snap @PNG\n", "3");
+    Outcome r = runvidpat("ega", "# the pattern as drawn\n2 snap @PNG\n", 3);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     const Png& img = r.snap;
@@ -134,15 +90,15 @@ TEST(Vidpat, EgaSnapshot) {
     expecttext(img, 14, "Uni2-VGA14.psf.gz", 2, 18, "65535", uicolr[15]);
     // The bands, below the text: plane p alone over pixels 32 + 64 p .. 95 + 64 p.
     for (int p = 0; p < 4; ++p)
-        for (int x = 32 + 64 * p; x < 96 + 64 * p; x += 7) EXPECT_EQ(img.index[300 * 640 + x], 1 << p) << x;
-    EXPECT_EQ(img.index[300 * 640 + 20], 0);
-    EXPECT_EQ(img.index[300 * 640 + 300], 0);
-    EXPECT_EQ(img.index[0 * 640 + 40], 1);
-    EXPECT_EQ(img.index[349 * 640 + 280], 8);
+        for (int x = 32 + 64 * p; x < 96 + 64 * p; x += 7) EXPECT_EQ(img.px[300 * 640 + x], 1 << p) << x;
+    EXPECT_EQ(img.px[300 * 640 + 20], 0);
+    EXPECT_EQ(img.px[300 * 640 + 300], 0);
+    EXPECT_EQ(img.px[0 * 640 + 40], 1);
+    EXPECT_EQ(img.px[349 * 640 + 280], 8);
 }
 
 TEST(Vidpat, CgaSnapshot) {
-    Outcome r = runvidpat("cga", "2 snap @PNG\n", "3");
+    Outcome r = runvidpat("cga", "2 snap @PNG\n", 3);
     EXPECT_EQ(r.status, 0);
     const Png& img = r.snap;
     ASSERT_EQ(img.width, 640);
@@ -155,12 +111,12 @@ TEST(Vidpat, CgaSnapshot) {
         expecttext(img, 8, "Uni2-VGA8.psf.gz", 2, 1 + k, line(k), 1);  // every colour shows
     }
     expecttext(img, 8, "Uni2-VGA8.psf.gz", 2, 18, "65535", 1);
-    for (int x = 32; x < 288; x += 5) EXPECT_EQ(img.index[190 * 640 + x], 1) << x;
-    EXPECT_EQ(img.index[190 * 640 + 300], 0);
+    for (int x = 32; x < 288; x += 5) EXPECT_EQ(img.px[190 * 640 + x], 1) << x;
+    EXPECT_EQ(img.px[190 * 640 + 300], 0);
 }
 
 TEST(Vidpat, EscEndsItAndTheSnapAfterIsNeverReached) {
-    Outcome r = runvidpat("ega", "1 snap @PNG\n2 key Esc\n50 snap other.png\n", "0");
+    Outcome r = runvidpat("ega", "1 snap @PNG\n2 key Esc\n50 snap other.png\n", 0);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("1 line of the input script not reached"), std::string::npos) << r.err;
 }

@@ -8,19 +8,18 @@
 #include "platform/bda.h"
 #include "platform/kbd.h"
 #include "platform/machine.h"
+#include "testing/headless.h"
 
 namespace tarvo {
 namespace {
 
 struct Machine {
-    Pc* pc = nullptr;
-    explicit Machine(PcConfig cfg = {}) {
-        cfg.headless = true;
+    tst::PcPtr pc;
+    explicit Machine(const PcConfig& cfg = {}) {
         std::string err;
-        pc = pcopen(cfg, err);
+        pc = tst::hlopen(cfg, err);
         if (pc == nullptr) ADD_FAILURE() << err;
     }
-    ~Machine() { pcclose(pc); }
     Regs call(uint8_t vec, uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
         Regs r;
         r.ax = ax;

@@ -2,7 +2,6 @@
 // overlay) and for snapshots, input from the window, the console in a
 // window, and the fonts.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <deque>
@@ -12,6 +11,8 @@
 #include "platform/ega.h"
 #include "platform/machine.h"
 #include "platform/snap.h"
+#include "testing/headless.h"
+#include "testing/png.h"
 
 namespace tarvo {
 namespace {
@@ -33,19 +34,17 @@ struct FakeWindow : Presenter {
 };
 
 struct Windowed : ::testing::Test {
-    Pc* pc = nullptr;
+    tst::PcPtr pc;
     FakeWindow* win = nullptr;
     void SetUp() override {
-        PcConfig cfg;
-        cfg.headless = true;
         std::string err;
-        pc = pcopen(cfg, err);
+        pc = tst::hlopen(PcConfig{}, err);
         ASSERT_NE(pc, nullptr) << err;
         auto w = std::make_unique<FakeWindow>();
         win = w.get();
         pc->win = std::move(w);
     }
-    void TearDown() override { pcclose(pc); }
+    void TearDown() override { pc.reset(); }
     Regs call(uint8_t vec, uint16_t ax, uint16_t bx = 0) {
         Regs r;
         r.ax = ax;
@@ -144,56 +143,32 @@ TEST_F(Windowed, ConsoleLineEndsWhenTheWindowCloses) {
     EXPECT_FALSE(conline(*pc, line));
 }
 
-// Reads a PNG's size, palette size and indices with libpng.
-bool readpng(const std::string& path, int& w, int& h, int& colours, std::vector<uint8_t>& idx, uint32_t rgb[16]) {
-    png_image pi;
-    std::memset(&pi, 0, sizeof pi);
-    pi.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&pi, path.c_str())) return false;
-    w = static_cast<int>(pi.width);
-    h = static_cast<int>(pi.height);
-    colours = static_cast<int>(pi.colormap_entries);
-    pi.format = PNG_FORMAT_RGB_COLORMAP;
-    idx.assign(PNG_IMAGE_SIZE(pi), 0);
-    png_byte cmap[256 * 3];
-    if (!png_image_finish_read(&pi, nullptr, idx.data(), 0, cmap)) return false;
-    for (int i = 0; i < colours && i < 16; ++i)
-        rgb[i] = static_cast<uint32_t>(cmap[3 * i] << 16 | cmap[3 * i + 1] << 8 | cmap[3 * i + 2]);
-    return true;
-}
-
 TEST(Snapshot, TextModeAsRenderedWithTheFontAndColours) {
-    PcConfig cfg;
-    cfg.headless = true;
     std::string err;
-    Pc* pc = pcopen(cfg, err);
+    tst::PcPtr pc = tst::hlopen(PcConfig{}, err);
     ASSERT_NE(pc, nullptr) << err;
     pokew(*pc, 0xB800, 2 * (3 * 80 + 4), 0x1E41);  // 'A', yellow on blue
     const std::string path = ::testing::TempDir() + "snap_text.png";
     ScreenImage img;
     pcrender(*pc, img);
     ASSERT_TRUE(pngsnap(path, img, pcvalues(*pc), err)) << err;
-    int w = 0, h = 0, n = 0;
-    std::vector<uint8_t> idx;
-    uint32_t rgb[16] = {};
-    ASSERT_TRUE(readpng(path, w, h, n, idx, rgb));
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 350);
+    tst::Png png;
+    ASSERT_TRUE(tst::readpng(path, png));
+    EXPECT_EQ(png.width, 640);
+    EXPECT_EQ(png.height, 350);
     for (int line = 0; line < 14; ++line)
         for (int bit = 0; bit < 8; ++bit) {
             const bool on = (pc->font14.bits[14 * 'A' + line] >> (7 - bit)) & 1;
             const uint32_t want = on ? 0xFFFF55 : 0x0000AA;
-            ASSERT_EQ(rgb[idx[(3 * 14 + line) * 640 + 4 * 8 + bit]], want) << line << " " << bit;
+            ASSERT_EQ(png.palette.at(png.at(4 * 8 + bit, 3 * 14 + line)), want) << line << " " << bit;
         }
-    pcclose(pc);
 }
 
 TEST(Snapshot, MonochromeAttributes) {
     PcConfig cfg;
-    cfg.headless = true;
     cfg.mono = true;
     std::string err;
-    Pc* pc = pcopen(cfg, err);
+    tst::PcPtr pc = tst::hlopen(cfg, err);
     ASSERT_NE(pc, nullptr) << err;
     // Full block (every pixel ink) and blank (every pixel paper) under
     // each attribute; row 13 of a blank shows the underline.
@@ -216,14 +191,11 @@ TEST(Snapshot, MonochromeAttributes) {
         EXPECT_EQ(img.pixels[(140 + 5) * 640 + 16 * i + 8 + 3], cases[i].paper);
         EXPECT_EQ(img.pixels[(140 + 13) * 640 + 16 * i + 8 + 3], cases[i].underline);
     }
-    pcclose(pc);
 }
 
 TEST(Snapshot, ModeSixHasTwoColours) {
-    PcConfig cfg;
-    cfg.headless = true;
     std::string err;
-    Pc* pc = pcopen(cfg, err);
+    tst::PcPtr pc = tst::hlopen(PcConfig{}, err);
     ASSERT_NE(pc, nullptr) << err;
     Regs r;
     r.ax = 0x0006;
@@ -237,7 +209,6 @@ TEST(Snapshot, ModeSixHasTwoColours) {
     EXPECT_EQ(img.pixels[11 * 640 + 17], 0);
     EXPECT_EQ(img.pixels[11 * 640 + 23], 1);
     EXPECT_EQ(img.pixels[10 * 640 + 16], 0);
-    pcclose(pc);
 }
 
 TEST(Fonts, PcCodesMapThroughUnicode) {

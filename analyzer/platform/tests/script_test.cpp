@@ -9,6 +9,8 @@
 
 #include "platform/kbd.h"
 #include "platform/machine.h"
+#include "testing/headless.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
@@ -74,11 +76,8 @@ TEST(ScriptParse, MalformedLineNamesItsNumberAndText) {
     }
 }
 
-std::string tempfile(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + "script_" + name;
-    std::ofstream(path) << text;
-    return path;
-}
+// A script file of the test run's own.
+std::string tempfile(const std::string& name, const std::string& text) { return tst::tempfile("script_" + name, text); }
 
 TEST(ScriptRun, MalformedScriptStopsPcopen) {
     PcConfig cfg;
@@ -94,19 +93,18 @@ TEST(ScriptRun, MalformedScriptStopsPcopen) {
 }
 
 struct Run : ::testing::Test {
-    Pc* pc = nullptr;
+    tst::PcPtr pc;
     void open(const std::string& script, long frames = 0) {
         PcConfig cfg;
-        cfg.headless = true;
         cfg.frames = frames;
         if (!script.empty()) cfg.script = tempfile(::testing::UnitTest::GetInstance()->current_test_info()->name(), script);
         std::string err;
-        pc = pcopen(cfg, err);
+        pc = tst::hlopen(cfg, err);
         ASSERT_NE(pc, nullptr) << err;
     }
     void TearDown() override {
         if (pc != nullptr) pc->script.next = pc->script.steps.size();
-        pcclose(pc);
+        pc.reset();
     }
     bool keyready() {
         Regs r;

@@ -21,6 +21,9 @@
 #include "display/video.h"
 #include "dsp/fft.h"
 #include "platform/pc.h"
+#include "testing/headless.h"
+#include "testing/pixel.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
@@ -32,40 +35,16 @@ namespace fs = std::filesystem;
 class DemoFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        old = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("tarvo_demo_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        PcConfig cfg;
-        cfg.headless = true;
-        cfg.mouse = false;
         std::string err;
-        pc = pcopen(cfg, err);
-        ASSERT_NE(pc, nullptr) << err;
-        vidnew(v, *pc);
-        int16_t adapter = 0, cw = 0, ch = 0;
-        vidini(v, adapter, cw, ch);
+        ASSERT_TRUE(tst::scropen(scr, tst::quiet(), err)) << err;
+        pc = scr.pc.get();
+        const int16_t adapter = tst::scrini(scr, 0);
         ASSERT_EQ(adapter, 2);
     }
-    void TearDown() override {
-        if (pc) pcclose(pc);
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { scr.pc.reset(); }
 
     // All four planes of the EGA frame buffer.
-    std::vector<uint8_t> screen() {
-        std::vector<uint8_t> s;
-        for (uint16_t p = 0; p < 4; ++p) {
-            planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
-            for (uint16_t off = 0; off < 28000; ++off) s.push_back(peekb(*pc, 0xA000, off));
-        }
-        planes(v, 0x000F);
-        return s;
-    }
+    std::vector<uint8_t> screen() { return tst::fbytes(v); }
 
     static void writefile(const std::vector<uint8_t>& bytes) {
         std::ofstream f(demfil, std::ios::binary);
@@ -76,9 +55,10 @@ protected:
         return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     }
 
-    fs::path old, dir;
-    Pc* pc = nullptr;
-    Video v;
+    tst::Scratch dir{"tarvo_demo", tst::Cwd::enter};
+    tst::Screen scr;
+    Pc* pc = nullptr;  // scr's
+    Video& v = scr.v;
 };
 
 TEST(DemoTable, FirstSamplesAndRange) {

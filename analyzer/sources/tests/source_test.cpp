@@ -8,45 +8,27 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "display/video.h"
 #include "platform/pc.h"
+#include "testing/headless.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using tst::slurp;
 
 // Runs one call in a child process whose console input is `input` and
 // whose console output goes to out.txt in a fresh folder; the child
 // leaves the first acquired sample in sample.txt.
 class Dispatch : public ::testing::Test {
 protected:
-    void SetUp() override {
-        old = fs::current_path();
-        dir = fs::temp_directory_path() /
-              ("tarvo_src_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(old);
-        fs::remove_all(dir);
-    }
-
     // call: 'g' for getsig, 's' for setsig.
     void child(char call, int16_t jsrc, const std::string& input) {
         {
@@ -56,11 +38,8 @@ protected:
         const int ifd = ::open("in.txt", O_RDONLY);
         const int ofd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (ifd < 0 || ofd < 0 || ::dup2(ifd, 0) < 0 || ::dup2(ofd, 1) < 0) std::_Exit(3);
-        PcConfig cfg;
-        cfg.headless = true;
-        cfg.mouse = false;
         std::string err;
-        Pc* pc = pcopen(cfg, err);
+        const tst::PcPtr pc = tst::hlopen(tst::quiet(), err);
         if (pc == nullptr) std::_Exit(4);
         Video v;
         vidnew(v, *pc);
@@ -78,7 +57,7 @@ protected:
         std::_Exit(0);
     }
 
-    fs::path old, dir;
+    tst::Scratch dir{"tarvo_src", tst::Cwd::enter};
 };
 
 TEST_F(Dispatch, DemoThroughGetsig) {

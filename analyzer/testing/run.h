@@ -1,0 +1,19 @@
+// A built program of the project run headless, as a user's script would
+// run it, in a folder of the test's own.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace tarvo::tst {
+
+// Runs `program` in folder dir with TARVO_VIDEO=none, TARVO_FRAMES=frames
+// and the input script dir/script.txt holding `script`; standard input is
+// empty, standard output and error go to dir/out.txt and dir/err.txt.
+// `env` (more VAR=value words) goes before the program, `args` after it;
+// both are shell words as given. The exit status, or 128 + the signal
+// that ended the program.
+int hlrun(const std::filesystem::path& dir, const std::string& program, const std::string& script, long frames,
+          const std::string& args = "", const std::string& env = "");
+
+}  // namespace tarvo::tst

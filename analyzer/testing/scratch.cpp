@@ -1,0 +1,62 @@
+#include "testing/scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace tarvo::tst {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The running test's name as one path component: a parameterised test's
+// "Name/3" becomes "Name_3".
+std::string testname() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? info->name() : "none";
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+}
+
+}  // namespace
+
+Scratch::Scratch(const std::string& tag, Cwd cwd) {
+    dir = fs::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + "_" + testname());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    if (cwd == Cwd::enter) {
+        old = fs::current_path();
+        fs::current_path(dir);
+    }
+}
+
+Scratch::~Scratch() {
+    std::error_code ec;
+    if (!old.empty()) {
+        fs::current_path(old, ec);
+        if (ec) ADD_FAILURE() << "cannot return to " << old << ": " << ec.message();
+    }
+    fs::remove_all(dir, ec);
+    if (ec) ADD_FAILURE() << "cannot remove " << dir << ": " << ec.message();
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string tempfile(const std::string& name, const std::string& text) {
+    const std::string path = ::testing::TempDir() + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+}  // namespace tarvo::tst
