@@ -1,5 +1,7 @@
 #include "platform/cga.h"
 
+#include <cstring>
+
 #include "platform/ega.h"
 #include "platform/font.h"
 #include "platform/presenter.h"
@@ -10,6 +12,8 @@ namespace {
 
 // rgbRGB values of the 16 text colours (the EGA's power-on palette).
 constexpr uint8_t textpal[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+constexpr uint64_t eachbyte = 0x0101010101010101u;  // a byte value times this: it in all eight
 
 struct Cellstyle {
     uint8_t fg, bg;
@@ -34,8 +38,7 @@ void cgarender(const uint8_t* mem, ScreenImage& img) {
     uint8_t* out = img.pixels;
     for (int y = 0; y < 200; ++y) {
         const uint8_t* line = mem + cgaline(y);
-        for (int xb = 0; xb < 80; ++xb)
-            for (int bit = 7; bit >= 0; --bit) *out++ = (line[xb] >> bit) & 1;
+        for (int xb = 0; xb < 80; ++xb, out += 8) std::memcpy(out, &bitrow.px[line[xb]], 8);
     }
 }
 
@@ -49,11 +52,13 @@ void txtrender(const uint8_t* page, bool mono, const Font& font14, TextCursor cu
             const uint8_t ch = page[2 * (row * 80 + col)];
             const Cellstyle st = cellstyle(page[2 * (row * 80 + col) + 1], mono);
             const bool cursor = cur.shown && cur.col == col && cur.row == row;
+            const uint64_t fg = st.fg * eachbyte, bg = st.bg * eachbyte;
             for (int line = 0; line < 14; ++line) {
                 uint8_t bits = font14.bits[14 * ch + line];
                 if ((st.underline && line == 13) || (cursor && line >= 12)) bits = 0xFF;
-                uint8_t* out = img.pixels + (row * 14 + line) * 640 + col * 8;
-                for (int bit = 7; bit >= 0; --bit) *out++ = (bits >> bit) & 1 ? st.fg : st.bg;
+                const uint64_t fgmask = bitrow.px[bits] * 0xFF;
+                const uint64_t px = (fg & fgmask) | (bg & ~fgmask);
+                std::memcpy(img.pixels + (row * 14 + line) * 640 + col * 8, &px, 8);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/ega.h"
 
+#include <cstring>
+
 #include "platform/presenter.h"
 
 namespace tarvo {
@@ -115,16 +117,10 @@ void egarender(const Ega& e, ScreenImage& img) {
     img.height = 350;
     for (int i = 0; i < 16; ++i) img.rgb[i] = egargb(e.at[atpal + i]);
     uint8_t* out = img.pixels;
-    for (int y = 0; y < 350; ++y) {
-        for (int xb = 0; xb < 80; ++xb) {
-            const int off = y * 80 + xb;
-            const uint8_t b0 = e.plane[0][off], b1 = e.plane[1][off];
-            const uint8_t b2 = e.plane[2][off], b3 = e.plane[3][off];
-            for (int bit = 7; bit >= 0; --bit) {
-                *out++ = static_cast<uint8_t>(((b0 >> bit) & 1) | ((b1 >> bit) & 1) << 1 |
-                                              ((b2 >> bit) & 1) << 2 | ((b3 >> bit) & 1) << 3);
-            }
-        }
+    for (int off = 0; off < 350 * 80; ++off, out += 8) {
+        const uint64_t px = bitrow.px[e.plane[0][off]] | bitrow.px[e.plane[1][off]] << 1 |
+                            bitrow.px[e.plane[2][off]] << 2 | bitrow.px[e.plane[3][off]] << 3;
+        std::memcpy(out, &px, 8);
     }
 }
 

@@ -3,11 +3,32 @@
 // frame buffer at A000h.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace tarvo {
 
 struct ScreenImage;
+
+// The eight pixels of one byte of a bit plane (bit 7 the leftmost) as
+// eight bytes in memory order, leftmost first: 1 where the bit is set,
+// else 0. Rendering combines them a whole byte of pixels at a time.
+struct Bitrow {
+    uint64_t px[256] = {};
+};
+
+constexpr Bitrow makebitrow()
+{
+    Bitrow t;
+    for (int b = 0; b < 256; ++b)
+        for (int i = 0; i < 8; ++i) {
+            const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (7 - i);
+            t.px[b] |= static_cast<uint64_t>((b >> (7 - i)) & 1) << shift;
+        }
+    return t;
+}
+
+inline constexpr Bitrow bitrow = makebitrow();
 
 // Sequencer registers (index port 3C4h, data 3C5h).
 enum Seqreg : uint8_t {

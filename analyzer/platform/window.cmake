@@ -13,6 +13,7 @@ endif()
 add_library(tarvo_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/winkeys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/winscale.cpp
 )
 target_include_directories(tarvo_window PUBLIC ${PROJECT_SOURCE_DIR}/analyzer)
 target_link_libraries(tarvo_window PUBLIC ${TARVO_SDL2})

@@ -3,27 +3,35 @@
 //
 // The picture fills the largest 4:3 rectangle of the window (the aspect
 // both modes had on a monitor; their pixels are not square), centred,
-// with black bars beside or above it. Scaling: the image is first
-// enlarged by whole factors with nearest-neighbour sampling into a
-// target texture at least as large as that rectangle, then reduced to
-// it with linear filtering. Every screen pixel thus becomes a block of
-// identical pixels whose edges blur by at most one window pixel, at any
-// size: nearest-neighbour alone would make rows of unequal height at the
-// non-integer vertical ratios (350 or 200 rows on 480), linear alone
-// would smear the whole picture.
+// with black bars beside or above it. Scaling is sharp (winscale.h):
+// every screen pixel becomes a block of identical pixels whose edges blur
+// by at most one window pixel, at any size: nearest-neighbour alone
+// would make rows of unequal height at the non-integer vertical ratios
+// (350 or 200 rows on 480), linear alone would smear the whole picture.
 //
-// The mouse driver's cursor is drawn into that enlarged copy only, never
-// into the ScreenImage, so snapshots never show it; the system's own
-// pointer is hidden over the window.
+// The scaling is done here, on the CPU, into a streaming texture of the
+// picture's size in drawable pixels, which the renderer then only copies
+// 1:1. A frame redoes only what changed: the screen rows that differ from
+// the last frame's, the picture rows made from them, and the rows under
+// the cursor's old and new places; the texture receives only those rows,
+// and a frame in which nothing changed is not presented at all (the
+// frame is still paced to the refresh rate).
+//
+// The mouse driver's cursor is drawn into the picture only, never into
+// the ScreenImage, so snapshots never show it; the system's own pointer
+// is hidden over the window.
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/presenter.h"
 #include "platform/winkeys.h"
+#include "platform/winscale.h"
 
 namespace tarvo {
 
@@ -74,6 +82,26 @@ SDL_Rect fit43(int w, int h)
     return r;
 }
 
+// True for an OpenGL renderer whose driver rasterises on the CPU (Mesa's
+// software drivers, as on a display without a GPU). Its context is the
+// current one right after the renderer is made.
+bool cpugl(const SDL_RendererInfo& info)
+{
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned glrenderer = 0x1F01;  // GL_RENDERER
+    const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(glrenderer) : nullptr;
+    if (!name)
+        return false;
+    const char* s = reinterpret_cast<const char*>(name);
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(s, soft))
+            return true;
+    return false;
+}
+
 std::string sdlerr(const char* what)
 {
     return std::string(what) + " failed: " + SDL_GetError();
@@ -87,7 +115,9 @@ public:
     bool poll(InputEvent& ev) override;
 
 private:
-    bool enlarge(int w, int h, int imgh);
+    bool layout(int w, int h, int rows);
+    SDL_Rect arrowat(const ScreenImage& img) const;
+    void drawarrow(int y, uint32_t* row) const;
     void pace();
     void mouse(int wx, int wy, InputEvent& ev) const;
     void fail(const char* what);
@@ -95,33 +125,39 @@ private:
     bool video = false;              // the SDL video subsystem is ours to quit
     SDL_Window* win = nullptr;
     SDL_Renderer* ren = nullptr;
-    SDL_Texture* screen350 = nullptr;  // the image as uploaded, 640 x 350 ARGB
-    SDL_Texture* screen200 = nullptr;  // 640 x 200 ARGB
-    SDL_Texture* pointer = nullptr;    // the arrow, 16 x 16 ARGB with alpha
-    SDL_Texture* big = nullptr;        // the image enlarged kx times by ky times
-    int kx = 0, ky = 0, bigh = 0;      // its factors and the image height it is for
-    bool targets = false;              // the renderer draws into textures
-    bool vsync = false;                // presenting waits for the display
-    int maxtw = 0, maxth = 0;          // the renderer's largest texture, 0: no limit
-    int refresh = 60;                  // display refresh rate, Hz
-    uint64_t next = 0;                 // performance-counter time of the next frame when pacing
-    int winw = winw0, winh = winh0;    // window size in window coordinates (mouse units)
-    int imgh = ega_h;                  // rows of the image last presented
-    bool warned = false;               // a failure in present has been reported
+    SDL_Texture* pic = nullptr;      // the picture, picw x pich XRGB, copied 1:1 to the drawable
+    bool vsync = false;              // presenting waits for the display
+    int refresh = 60;                // display refresh rate, Hz
+    uint64_t next = 0;               // performance-counter time of the next frame when pacing
+    int winw = winw0, winh = winh0;  // window size in window coordinates (mouse units)
+    int imgh = ega_h;                // rows of the image last presented
+    bool warned = false;             // a failure in present has been reported
+    bool redraw = true;              // the window needs the picture again (exposed, restored)
     KeyState keys;
-    uint32_t argb[scrw * ega_h] = {};  // the image's colours, 0xAARRGGBB, row after row
+
+    // The picture: its place in the drawable, the maps from its rows and
+    // columns to the screen's, each screen row scaled to the picture's
+    // width, and the picture itself with the cursor, row after row.
+    SDL_Rect dst = {0, 0, 0, 0};
+    int pich0 = 0;                   // screen rows the maps are for; 0: no maps yet
+    std::vector<Tap> rowtaps, coltaps;
+    std::vector<uint32_t> wide;      // 350 rows of dst.w colours
+    std::vector<uint32_t> frame;     // dst.h rows of dst.w colours
+    std::vector<uint8_t> rowdirty;   // per picture row: redo it this frame
+
+    // What the picture shows now, to find what changed.
+    uint8_t shownpx[scrw * ega_h] = {};
+    uint32_t shownpal[16] = {};      // 0xFFRRGGBB
+    bool shownarrow = false;
+    SDL_Rect arrowrect = {0, 0, 0, 0};  // in picture pixels
+    bool srcdirty[ega_h] = {};
+    uint32_t arrowshape[16 * 16] = {};  // 0: clear, else the colour
 };
 
 Window::~Window()
 {
-    if (big)
-        SDL_DestroyTexture(big);
-    if (pointer)
-        SDL_DestroyTexture(pointer);
-    if (screen200)
-        SDL_DestroyTexture(screen200);
-    if (screen350)
-        SDL_DestroyTexture(screen350);
+    if (pic)
+        SDL_DestroyTexture(pic);
     if (ren)
         SDL_DestroyRenderer(ren);
     if (win) {
@@ -140,6 +176,10 @@ bool Window::open(std::string& error)
 {
     // An ordinary desktop window: leave the desktop's compositor on.
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The software renderer draws into the window's own surface, which SDL
+    // would otherwise make an OpenGL texture of: on a display without a
+    // GPU that costs more than the whole software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdlerr("SDL_InitSubSystem(SDL_INIT_VIDEO)");
         return false;
@@ -169,53 +209,33 @@ bool Window::open(std::string& error)
         error = sdlerr("SDL_GetRendererInfo");
         return false;
     }
-    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-    targets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    maxtw = info.max_texture_width;
-    maxth = info.max_texture_height;
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if ((asked == nullptr || *asked == '\0') && cpugl(info)) {
+        // OpenGL drawn by the CPU: SDL's software renderer costs a fraction.
+        SDL_DestroyRenderer(ren);
+        ren = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+        if (!ren) {
+            error = sdlerr("SDL_CreateRenderer(software)");
+            return false;
+        }
+        if (SDL_GetRendererInfo(ren, &info) != 0) {
+            error = sdlerr("SDL_GetRendererInfo");
+            return false;
+        }
+    }
+    // The software renderer may claim vsync, but its presents do not wait.
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(win);
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
         refresh = mode.refresh_rate;
 
-    struct Tex {
-        SDL_Texture*& tex;
-        int w, h;
-        int access;
-        const char* what;
-    };
-    const Tex texs[] = {
-        {screen350, scrw, ega_h, SDL_TEXTUREACCESS_STREAMING, "SDL_CreateTexture(640 x 350)"},
-        {screen200, scrw, cga_h, SDL_TEXTUREACCESS_STREAMING, "SDL_CreateTexture(640 x 200)"},
-        {pointer, 16, 16, SDL_TEXTUREACCESS_STATIC, "SDL_CreateTexture(cursor)"},
-    };
-    for (const Tex& t : texs) {
-        t.tex = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, t.access, t.w, t.h);
-        if (!t.tex) {
-            error = sdlerr(t.what);
-            return false;
-        }
-        if (SDL_SetTextureScaleMode(t.tex, SDL_ScaleModeNearest) != 0) {
-            error = sdlerr("SDL_SetTextureScaleMode");
-            return false;
-        }
-    }
-
-    uint32_t shape[16 * 16];
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const char c = arrow[y][x];
-            shape[y * 16 + x] = c == '#' ? 0xFF000000u : c == '.' ? 0xFFFFFFFFu : 0u;
+            arrowshape[y * 16 + x] = c == '#' ? 0xFF000000u : c == '.' ? 0xFFFFFFFFu : 0u;
         }
-    if (SDL_UpdateTexture(pointer, nullptr, shape, 16 * 4) != 0) {
-        error = sdlerr("SDL_UpdateTexture(cursor)");
-        return false;
-    }
-    if (SDL_SetTextureBlendMode(pointer, SDL_BLENDMODE_BLEND) != 0) {
-        error = sdlerr("SDL_SetTextureBlendMode(cursor)");
-        return false;
-    }
 
     if (SDL_ShowCursor(SDL_DISABLE) < 0) {
         error = sdlerr("SDL_ShowCursor");
@@ -235,41 +255,71 @@ void Window::fail(const char* what)
     std::fprintf(stderr, "tarvo: window: %s\n", sdlerr(what).c_str());
 }
 
-// Makes sure the enlarged copy covers a w x h rectangle of the drawable
-// for an image of the given rows; false when it cannot be made.
-bool Window::enlarge(int w, int h, int rows)
+// Makes the maps, buffers and texture of a picture for a drawable of
+// w x h pixels and a screen of the given rows; false when the texture
+// cannot be made. Everything is redone when anything differs.
+bool Window::layout(int w, int h, int rows)
 {
-    int fx = (w + scrw - 1) / scrw;
-    int fy = (h + rows - 1) / rows;
-    if (maxtw > 0)
-        fx = std::min(fx, maxtw / scrw);
-    if (maxth > 0)
-        fy = std::min(fy, maxth / rows);
-    fx = std::max(fx, 1);
-    fy = std::max(fy, 1);
-    if (big && fx == kx && fy == ky && rows == bigh)
+    const SDL_Rect r = fit43(w, h);
+    if (pic && rows == pich0 && r.x == dst.x && r.y == dst.y && r.w == dst.w && r.h == dst.h)
         return true;
-    if (big)
-        SDL_DestroyTexture(big);
-    kx = fx;
-    ky = fy;
-    bigh = rows;
-    big = SDL_CreateTexture(ren, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, scrw * kx, rows * ky);
-    if (!big) {
-        fail("SDL_CreateTexture(enlarged screen)");
+    if (pic)
+        SDL_DestroyTexture(pic);
+    pich0 = 0;
+    pic = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, r.w, r.h);
+    if (!pic) {
+        fail("SDL_CreateTexture(picture)");
         return false;
     }
-    if (SDL_SetTextureScaleMode(big, SDL_ScaleModeLinear) != 0) {
-        fail("SDL_SetTextureScaleMode(enlarged screen)");
-        SDL_DestroyTexture(big);
-        big = nullptr;
+    if (SDL_SetTextureBlendMode(pic, SDL_BLENDMODE_NONE) != 0 ||
+        SDL_SetTextureScaleMode(pic, SDL_ScaleModeNearest) != 0) {
+        fail("SDL_SetTextureBlendMode(picture)");
+        SDL_DestroyTexture(pic);
+        pic = nullptr;
         return false;
     }
+    dst = r;
+    pich0 = rows;
+    const size_t pw = static_cast<size_t>(r.w), ph = static_cast<size_t>(r.h);
+    rowtaps.assign(ph, Tap{});
+    coltaps.assign(pw, Tap{});
+    sharpmap(rows, r.h, rowtaps.data());
+    sharpmap(scrw, r.w, coltaps.data());
+    wide.assign(pw * ega_h, 0);
+    frame.assign(pw * ph, 0);
+    rowdirty.assign(ph, 1);
     return true;
 }
 
-// Waits for the next frame time at the display's refresh rate, for a
-// renderer without vsync and while the window is minimised.
+// Where the cursor goes in the picture: tip at the cursor's pixel,
+// 16 x 16 pixels of the 350-row screen, so that it looks the same in
+// both modes. Empty when it is hidden.
+SDL_Rect Window::arrowat(const ScreenImage& img) const
+{
+    if (!img.cursor)
+        return SDL_Rect{0, 0, 0, 0};
+    return SDL_Rect{img.cursorx * dst.w / scrw, img.cursory * dst.h / imgh, std::max(16 * dst.w / scrw, 1),
+                    std::max(16 * dst.h / ega_h, 1)};
+}
+
+// The cursor's part of picture row y, over that row's colours.
+void Window::drawarrow(int y, uint32_t* row) const
+{
+    const SDL_Rect& r = arrowrect;
+    if (!shownarrow || y < r.y || y >= r.y + r.h)
+        return;
+    const uint32_t* shape = arrowshape + (y - r.y) * 16 / r.h * 16;
+    const int x1 = std::min(r.x + r.w, dst.w);
+    for (int x = std::max(r.x, 0); x < x1; ++x) {
+        const uint32_t c = shape[(x - r.x) * 16 / r.w];
+        if (c != 0)
+            row[x] = c;
+    }
+}
+
+// Waits for the next frame time at the display's refresh rate: for a
+// renderer without vsync, a frame with nothing new to show, and while
+// the window is minimised. Sleeps; never spins.
 void Window::pace()
 {
     const uint64_t freq = SDL_GetPerformanceFrequency();
@@ -292,56 +342,101 @@ void Window::present(const ScreenImage& img)
     }
     imgh = img.height;
     if (SDL_GetWindowFlags(win) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+        redraw = true;
         pace();
         return;
     }
 
-    const int n = scrw * imgh;
-    for (int i = 0; i < n; ++i)
-        argb[i] = 0xFF000000u | (img.rgb[img.pixels[i] & 15] & 0xFFFFFFu);
-    SDL_Texture* src = imgh == ega_h ? screen350 : screen200;
-    if (SDL_UpdateTexture(src, nullptr, argb, scrw * 4) != 0)
-        fail("SDL_UpdateTexture(screen)");
-
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(ren, &ow, &oh) != 0) {
         fail("SDL_GetRendererOutputSize");
+        pace();
         return;
     }
-    const SDL_Rect dst = fit43(ow, oh);
+    const bool fresh = pich0 != imgh || !pic;
+    const SDL_Rect before = dst;
+    if (!layout(ow, oh, imgh)) {
+        pace();
+        return;
+    }
+    bool all = fresh || before.x != dst.x || before.y != dst.y || before.w != dst.w || before.h != dst.h;
 
-    // The cursor over a picture of pw x ph at (ox, oy) of the current
-    // target, tip at the cursor's pixel; 16 x 16 pixels of the 350-row
-    // screen, so that it looks the same in both modes.
-    auto cursor = [&](int ox, int oy, int pw, int ph) {
-        if (!img.cursor)
+    // The screen rows that changed since the picture was made.
+    uint32_t pal[16];
+    for (int v = 0; v < 16; ++v)
+        pal[v] = 0xFF000000u | (img.rgb[v] & 0xFFFFFFu);
+    if (std::memcmp(pal, shownpal, sizeof pal) != 0) {
+        std::memcpy(shownpal, pal, sizeof pal);
+        all = true;
+    }
+    bool any = all;
+    for (int y = 0; y < imgh; ++y) {
+        const uint8_t* row = img.pixels + y * scrw;
+        uint8_t* had = shownpx + y * scrw;
+        srcdirty[y] = all || std::memcmp(row, had, scrw) != 0;
+        if (!srcdirty[y])
+            continue;
+        any = true;
+        std::memcpy(had, row, scrw);
+        hscale(row, pal, coltaps.data(), dst.w, wide.data() + static_cast<size_t>(y) * dst.w);
+    }
+
+    // The cursor: the rows of its old place and of its new one.
+    const SDL_Rect arrownow = arrowat(img);
+    const bool arrowmoved = img.cursor != shownarrow ||
+                            (img.cursor && (arrownow.x != arrowrect.x || arrownow.y != arrowrect.y ||
+                                            arrownow.w != arrowrect.w || arrownow.h != arrowrect.h));
+    auto under = [this](const SDL_Rect& r, bool on) {
+        if (!on)
             return;
-        const SDL_Rect r = {ox + img.cursorx * pw / scrw, oy + img.cursory * ph / imgh, 16 * pw / scrw,
-                            16 * ph / ega_h};
-        if (SDL_RenderCopy(ren, pointer, nullptr, &r) != 0)
-            fail("SDL_RenderCopy(cursor)");
+        const int y1 = std::min(r.y + r.h, dst.h);
+        for (int y = std::max(r.y, 0); y < y1; ++y)
+            rowdirty[static_cast<size_t>(y)] = 1;
     };
+    if (arrowmoved) {
+        under(arrowrect, shownarrow);
+        under(arrownow, img.cursor);
+        shownarrow = img.cursor;
+        arrowrect = arrownow;
+        any = true;
+    }
+    if (!any && !redraw) {
+        pace();
+        return;
+    }
 
-    SDL_Texture* shown = src;
-    if (targets && enlarge(dst.w, dst.h, imgh)) {
-        if (SDL_SetRenderTarget(ren, big) != 0) {
-            fail("SDL_SetRenderTarget(enlarged screen)");
-        } else {
-            if (SDL_RenderCopy(ren, src, nullptr, nullptr) != 0)
-                fail("SDL_RenderCopy(screen)");
-            cursor(0, 0, scrw * kx, imgh * ky);
-            if (SDL_SetRenderTarget(ren, nullptr) != 0)
-                fail("SDL_SetRenderTarget(window)");
-            shown = big;
+    // The picture rows to redo, uploaded as runs of adjacent rows.
+    const size_t pw = static_cast<size_t>(dst.w);
+    int run = -1;  // first row of the run being gathered
+    auto upload = [&](int y0, int y1) {
+        const SDL_Rect r = {0, y0, dst.w, y1 - y0};
+        if (SDL_UpdateTexture(pic, &r, frame.data() + y0 * pw, static_cast<int>(pw * 4)) != 0)
+            fail("SDL_UpdateTexture(picture)");
+    };
+    for (int y = 0; y < dst.h; ++y) {
+        const Tap& t = rowtaps[static_cast<size_t>(y)];
+        const bool redo = all || rowdirty[static_cast<size_t>(y)] || srcdirty[t.a] || srcdirty[t.b];
+        rowdirty[static_cast<size_t>(y)] = 0;
+        if (redo) {
+            uint32_t* row = frame.data() + y * pw;
+            vblend(wide.data() + t.a * pw, wide.data() + t.b * pw, t.w, dst.w, row);
+            drawarrow(y, row);
+            if (run < 0)
+                run = y;
+        } else if (run >= 0) {
+            upload(run, y);
+            run = -1;
         }
     }
+    if (run >= 0)
+        upload(run, dst.h);
+
     if (SDL_SetRenderDrawColor(ren, 0, 0, 0, 255) != 0 || SDL_RenderClear(ren) != 0)
         fail("SDL_RenderClear");
-    if (SDL_RenderCopy(ren, shown, nullptr, &dst) != 0)
-        fail("SDL_RenderCopy(window)");
-    if (shown == src)
-        cursor(dst.x, dst.y, dst.w, dst.h);  // no enlarged copy: over the window itself
+    if (SDL_RenderCopy(ren, pic, nullptr, &dst) != 0)
+        fail("SDL_RenderCopy(picture)");
     SDL_RenderPresent(ren);
+    redraw = false;
     if (!vsync)
         pace();
 }
@@ -377,6 +472,9 @@ bool Window::poll(InputEvent& ev)
                 winw = e.window.data1;
                 winh = e.window.data2;
             }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                redraw = true;
             break;
         case SDL_KEYDOWN:
             if (keydown(keys, e.key.keysym, ev))

@@ -254,6 +254,58 @@ TEST_F(WindowTest, CursorIsAnOverlay)
         }
 }
 
+// A frame redoes only what changed since the last one: the picture must
+// still show every change, whether of some rows, of the palette alone,
+// of the cursor alone, or of nothing at all.
+TEST_F(WindowTest, EachFrameShowsWhatChanged)
+{
+    auto img = std::make_unique<ScreenImage>();
+    for (int rows : {350, 200}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        resize(640, 480);
+        cells(*img, rows);
+        win->present(*img);
+        auto wy = [&](double y) { return static_cast<int>((y + 0.5) * 480 / rows); };
+
+        // One row changes: it shows, its neighbours keep their colours.
+        const int y = rows / 8;
+        std::memset(img->pixels + y * 640, 15, 640);
+        win->present(*img);
+        EXPECT_EQ(at(100, wy(y)), img->rgb[15]);
+        EXPECT_EQ(at(100, wy(y - 2)), img->rgb[0]);
+        EXPECT_EQ(at(100, wy(y + 2)), img->rgb[0]);
+
+        // The same image again: the picture stays.
+        win->present(*img);
+        EXPECT_EQ(at(100, wy(y)), img->rgb[15]);
+        EXPECT_EQ(at(500, wy(rows - 3)), img->rgb[15]);
+
+        // Only the palette changes: every pixel of the value shows it.
+        img->rgb[15] = 0x123456;
+        win->present(*img);
+        EXPECT_EQ(at(100, wy(y)), 0x123456u);
+        EXPECT_EQ(at(500, wy(rows - 3)), 0x123456u);
+        EXPECT_EQ(at(100, wy(y + 2)), img->rgb[0]);
+
+        // Only the cursor moves: its old place shows the picture again.
+        img->cursor = true;
+        img->cursorx = 200;
+        img->cursory = rows / 2;
+        win->present(*img);
+        const double row5 = rows / 2 + 5 * rows / 350.0;  // row 5 of the arrow
+        const uint32_t under = img->rgb[img->pixels[(rows / 2) * 640 + 201]];
+        EXPECT_EQ(at(202, wy(row5)), 0xFFFFFFu);
+        img->cursorx = 400;
+        img->cursory = rows / 5;
+        win->present(*img);
+        EXPECT_EQ(at(202, wy(row5)), under) << "the old place";
+        const uint32_t under2 = img->rgb[img->pixels[(rows / 5) * 640 + 401]];
+        EXPECT_EQ(at(402, wy(rows / 5 + 5 * rows / 350.0)), 0xFFFFFFu) << "the new place";
+        EXPECT_EQ(at(398, wy(rows / 5 + 3)), under2) << "left of the new tip";
+        img->cursor = false;
+    }
+}
+
 // Mouse positions in window coordinates become pixels of the current
 // screen; positions in the bars go to the nearest edge of the screen.
 TEST_F(WindowTest, MousePositionsInScreenPixels)
