@@ -42,6 +42,7 @@ constexpr int ega_h = 350;  // rows of mode 10h and the text mode
 constexpr int cga_h = 200;  // rows of mode 6
 constexpr int winw0 = 640;  // window size at opening, in window coordinates
 constexpr int winh0 = 480;
+constexpr int maxruns = 64; // runs of changed rows sent to the display in one frame
 
 // The mouse cursor, 16 x 16 screen pixels of the 350-row screen, hot
 // spot at the tip (top left): '#' black outline, '.' white, ' ' clear.
@@ -117,6 +118,7 @@ public:
 private:
     bool layout(int w, int h, int rows);
     SDL_Rect arrowat(const ScreenImage& img) const;
+    SDL_Surface* windowsurface(int ow, int oh);
     void drawarrow(int y, uint32_t* row) const;
     void pace();
     void mouse(int wx, int wy, InputEvent& ev) const;
@@ -127,6 +129,9 @@ private:
     SDL_Renderer* ren = nullptr;
     SDL_Texture* pic = nullptr;      // the picture, picw x pich XRGB, copied 1:1 to the drawable
     bool vsync = false;              // presenting waits for the display
+    bool direct = false;             // SDL's software renderer: the picture goes straight into
+                                     // the window's surface, and only its changed rows are sent
+    SDL_Surface* lastsurf = nullptr; // the surface the last frame went to; null: the texture
     int refresh = 60;                // display refresh rate, Hz
     uint64_t next = 0;               // performance-counter time of the next frame when pacing
     int winw = winw0, winh = winh0;  // window size in window coordinates (mouse units)
@@ -224,7 +229,8 @@ bool Window::open(std::string& error)
         }
     }
     // The software renderer may claim vsync, but its presents do not wait.
-    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    direct = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !direct;
 
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(win);
@@ -405,14 +411,16 @@ void Window::present(const ScreenImage& img)
         return;
     }
 
-    // The picture rows to redo, uploaded as runs of adjacent rows.
+    // The target of the frame, and whether it lost what it held.
+    SDL_Surface* surf = direct ? windowsurface(ow, oh) : nullptr;
+    const bool whole = all || surf != lastsurf;
+    lastsurf = surf;
+
+    // The picture rows to redo, gathered as runs of adjacent rows (the
+    // last run grows over the rest when there are too many).
     const size_t pw = static_cast<size_t>(dst.w);
-    int run = -1;  // first row of the run being gathered
-    auto upload = [&](int y0, int y1) {
-        const SDL_Rect r = {0, y0, dst.w, y1 - y0};
-        if (SDL_UpdateTexture(pic, &r, frame.data() + y0 * pw, static_cast<int>(pw * 4)) != 0)
-            fail("SDL_UpdateTexture(picture)");
-    };
+    SDL_Rect runs[maxruns];
+    int nruns = 0;
     for (int y = 0; y < dst.h; ++y) {
         const Tap& t = rowtaps[static_cast<size_t>(y)];
         const bool redo = all || rowdirty[static_cast<size_t>(y)] || srcdirty[t.a] || srcdirty[t.b];
@@ -421,24 +429,78 @@ void Window::present(const ScreenImage& img)
             uint32_t* row = frame.data() + y * pw;
             vblend(wide.data() + t.a * pw, wide.data() + t.b * pw, t.w, dst.w, row);
             drawarrow(y, row);
-            if (run < 0)
-                run = y;
-        } else if (run >= 0) {
-            upload(run, y);
-            run = -1;
         }
+        if (!redo && !whole)
+            continue;
+        SDL_Rect& last = runs[nruns > 0 ? nruns - 1 : 0];
+        if (nruns > 0 && (last.y + last.h == y || nruns == maxruns))
+            last.h = y + 1 - last.y;
+        else
+            runs[nruns++] = SDL_Rect{0, y, dst.w, 1};
     }
-    if (run >= 0)
-        upload(run, dst.h);
 
-    if (SDL_SetRenderDrawColor(ren, 0, 0, 0, 255) != 0 || SDL_RenderClear(ren) != 0)
-        fail("SDL_RenderClear");
-    if (SDL_RenderCopy(ren, pic, nullptr, &dst) != 0)
-        fail("SDL_RenderCopy(picture)");
-    SDL_RenderPresent(ren);
+    // Every drawable pixel is drawn when the target is new: the bars
+    // black, the picture over the rest (cheaper than clearing it all).
+    SDL_Rect bars[2];
+    int nbars = 0;
+    if (dst.x > 0) {
+        bars[nbars++] = {0, 0, dst.x, oh};
+        bars[nbars++] = {dst.x + dst.w, 0, ow - dst.x - dst.w, oh};
+    } else if (dst.y > 0) {
+        bars[nbars++] = {0, 0, ow, dst.y};
+        bars[nbars++] = {0, dst.y + dst.h, ow, oh - dst.y - dst.h};
+    }
+
+    if (surf) {
+        if (SDL_MUSTLOCK(surf) && SDL_LockSurface(surf) != 0) {
+            fail("SDL_LockSurface(window)");
+            lastsurf = nullptr;
+            pace();
+            return;
+        }
+        for (int i = 0; i < nruns; ++i) {
+            SDL_Rect& r = runs[i];
+            for (int y = r.y; y < r.y + r.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(surf->pixels) + (dst.y + y) * surf->pitch + dst.x * 4,
+                            frame.data() + y * pw, pw * 4);
+            r.x += dst.x;
+            r.y += dst.y;
+        }
+        if (SDL_MUSTLOCK(surf))
+            SDL_UnlockSurface(surf);
+        if (whole && nbars > 0 && SDL_FillRects(surf, bars, nbars, 0) != 0)
+            fail("SDL_FillRects(bars)");
+        const int err = whole || redraw ? SDL_UpdateWindowSurface(win) : SDL_UpdateWindowSurfaceRects(win, runs, nruns);
+        if (err != 0)
+            fail("SDL_UpdateWindowSurface");
+    } else {
+        for (int i = 0; i < nruns; ++i)
+            if (SDL_UpdateTexture(pic, &runs[i], frame.data() + runs[i].y * pw, static_cast<int>(pw * 4)) != 0)
+                fail("SDL_UpdateTexture(picture)");
+        if (nbars > 0 && (SDL_SetRenderDrawColor(ren, 0, 0, 0, 255) != 0 || SDL_RenderFillRects(ren, bars, nbars) != 0))
+            fail("SDL_RenderFillRects(bars)");
+        if (SDL_RenderCopy(ren, pic, nullptr, &dst) != 0)
+            fail("SDL_RenderCopy(picture)");
+        SDL_RenderPresent(ren);
+    }
     redraw = false;
     if (!vsync)
         pace();
+}
+
+// The window's surface when the picture can be written straight into it:
+// 32-bit 0xXXRRGGBB pixels, the size of the renderer's output.
+SDL_Surface* Window::windowsurface(int ow, int oh)
+{
+    SDL_Surface* surf = SDL_GetWindowSurface(win);
+    if (!surf) {
+        fail("SDL_GetWindowSurface");
+        return nullptr;
+    }
+    const uint32_t f = surf->format->format;
+    if ((f != SDL_PIXELFORMAT_RGB888 && f != SDL_PIXELFORMAT_ARGB8888) || surf->w != ow || surf->h != oh)
+        return nullptr;
+    return surf;
 }
 
 // Window coordinates to a screen pixel of the current mode. Positions in
