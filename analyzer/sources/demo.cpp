@@ -102,16 +102,18 @@ void save(const Demo& d, Pc& pc) {
 void mkdemo(int16_t table[demlen]) {
     // Single-precision data, as the table was first made: the time base,
     // the amplitudes and the base waveform are floats; each expression is
-    // evaluated in double and rounded to the float it is stored in.
+    // evaluated in double and rounded to the float it is stored in. The
+    // frequencies are constants of those expressions, so they stay double.
     constexpr float twopi = 6.2831855f;
     constexpr float a = 10000.0f;
-    const float a2 = a / std::sqrt(10.0f);     // -10 dB: 3162.2776
-    const float a3 = a / std::sqrt(100.0f);    // -20 dB: 1000
-    const float a4 = a / std::sqrt(1000.0f);   // -30 dB: 316.22775
-    const float a5 = a / std::sqrt(10000.0f);  // -40 dB: 100
+    const auto amp = [](double db10) { return static_cast<float>(a / std::sqrt(db10)); };
+    const float a2 = amp(10.0);     // -10 dB: 3162.2776
+    const float a3 = amp(100.0);    // -20 dB: 1000
+    const float a4 = amp(1000.0);   // -30 dB: 316.22775
+    const float a5 = amp(10000.0);  // -40 dB: 100
     // Frequencies in cycles per 1024 samples.
-    constexpr float fbin = 30.0f, fhalf = 230.5f, fodd = 430.32425f;
-    constexpr float frise = 330.1416f, fswp = 130.0f, fstep = 1.81f;
+    constexpr double fbin = 30.0, fhalf = 230.5, fodd = 430.32425;
+    constexpr double frise = 330.1416, fswp = 130.0, fstep = 1.81;
 
     float t[demlin];
     float base[demlin];
@@ -123,7 +125,7 @@ void mkdemo(int16_t table[demlen]) {
     }
     for (int k = 1; k <= 10; ++k) {
         const double rise = (k / 10.0) * (k / 10.0) * a4;
-        const double fk = fswp + (k - 5) * static_cast<double>(fstep);
+        const double fk = fswp + (k - 5) * fstep;
         for (int i = 0; i < demlin; ++i) {
             const double ti = t[i];
             const double v = rise * std::cos(frise * ti) + base[i] + a2 * std::sin(fk * ti);

@@ -73,6 +73,28 @@ TEST(DemoTable, FirstSamplesAndRange) {
     EXPECT_GT(peak, 10000);
 }
 
+// Values within a hundredth of a rounding boundary, from the formula in
+// long double with the frequencies 430.32425, 330.1416 and 1.81 as written
+// (only the time base, the amplitudes and the base waveform are single
+// precision). Rounding those frequencies to floats moves each by one.
+TEST(DemoTable, ValuesNearRoundingBoundaries) {
+    struct Case {
+        int frame, sample;  // both from 1
+        int16_t want;
+    };
+    const Case cases[] = {
+        {1, 646, 11743}, {1, 841, -10252}, {1, 882, 2626},   {2, 597, -8903},
+        {2, 778, -196},  {3, 659, 2013},   {8, 655, 6452},   {9, 805, -12723},
+        {10, 99, 10049}, {10, 392, -7369}, {10, 743, -3793},
+    };
+    auto t = std::make_unique<int16_t[]>(demlen);
+    mkdemo(t.get());
+    for (const Case& c : cases) {
+        SCOPED_TRACE("frame " + std::to_string(c.frame) + " sample " + std::to_string(c.sample));
+        EXPECT_EQ(t[(c.frame - 1) * 1024 + c.sample - 1], c.want);
+    }
+}
+
 // Every frame at 1024 points, unwindowed: the strongest line on bin 30,
 // and the half-way line shared by bins 230 and 231 above their neighbours.
 TEST(DemoTable, SpectrumLines) {
