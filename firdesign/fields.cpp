@@ -57,6 +57,7 @@ std::string int_field(int32_t v, int w)
 std::string fixed_field(double v, int w, int d)
 {
     if (!std::isfinite(v)) return stars(w);
+    if (v == 0) v = 0.0;   // -0.0 is not negative
     std::string s = format("%.*f", d, v);
     if (s.starts_with("0.")) s.erase(0, 1);
     else if (s.starts_with("-0.")) s.erase(1, 1);

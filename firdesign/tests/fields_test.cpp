@@ -36,6 +36,7 @@ TEST(NumberFields, TableOfCases)
         {"fixed", 0.25, 14, 7, "      .2500000"},
         {"fixed", 0.001, 14, 7, "      .0010000"},
         {"fixed", 0, 14, 7, "      .0000000"},
+        {"fixed", -0.0, 14, 7, "      .0000000"},   // a zero deviation's magnitude is -0.0: no sign
         {"fixed", 1, 14, 7, "     1.0000000"},
         {"fixed", -32.5247154, 14, 7, "   -32.5247154"},
         {"fixed", -0.25, 14, 7, "     -.2500000"},
