@@ -10,6 +10,7 @@
 # The plain tree is build/release, the sanitizer tree build/sanitize.
 set -euo pipefail
 
+caller=$PWD
 cd "$(dirname "$0")"
 
 # Debian packages the build, the tests and the benchmarks need.
@@ -61,7 +62,11 @@ case "$cmd" in
     install_missing
     configure_and_build build/release
     if [ -x build/release/bin/tarvo ]; then
-      exec build/release/bin/tarvo
+      # The analyzer keeps its demo table file in the current folder: run it
+      # where build.sh was started from.
+      tarvo=$PWD/build/release/bin/tarvo
+      cd "$caller"
+      exec "$tarvo"
     fi
     echo "Built. The analyzer is not there yet; the programs built so far:"
     ls build/release/bin
