@@ -9,7 +9,7 @@ namespace tarvo {
 // The title continues with "[", the version and "]".
 const char* const title = "ORBEL's Real-Time Spectrum Analyzer";
 const char* const notic1 = "tarvo - real-time audio spectrum analyzer";
-const char* const notic2 = "Free software re-created for Linux in C++";
+const char* const notic2 = "Free software for Linux; e or F10 to exit";
 
 namespace {
 constexpr int bancol = 20;
