@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "convert.h"
+#include "expected.h"
 
 namespace byte2int {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testdata::Bytes;
+using testdata::expected;
 
 TEST(Encode, PairsGiveScaledRecentredSamplesLowByteFirst)
 {
@@ -124,18 +126,6 @@ Bytes recording(std::size_t n)
         v = static_cast<uint8_t>(x >> 16);
     }
     return b;
-}
-
-// The samples of every whole pair, worked out one pair at a time.
-Bytes expected(const Bytes& in)
-{
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < in.size(); i += 2) {
-        const int s = (in[i] - 128) * 32;
-        out.push_back(static_cast<uint8_t>(s & 0xFF));
-        out.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
-    }
-    return out;
 }
 
 TEST(Convert, WholeInputWhateverTheTransferSizes)

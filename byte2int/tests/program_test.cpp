@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "expected.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<uint8_t>;
+using testdata::Bytes;
+using testdata::expected;
 
 const std::string ask2 = "File name missing or blank - please enter file name\nUNIT 2? ";
 const std::string ask3 = "File name missing or blank - please enter file name\nUNIT 3? ";
@@ -102,17 +105,6 @@ Bytes recording(std::size_t n)
     for (std::size_t i = 0; i < n; ++i)
         b[i] = static_cast<uint8_t>((i * 37 + i / 3) & 0xFF);
     return b;
-}
-
-Bytes expected(const Bytes& in)
-{
-    Bytes out;
-    for (std::size_t i = 0; i + 1 < in.size(); i += 2) {
-        const int s = (in[i] - 128) * 32;
-        out.push_back(static_cast<uint8_t>(s & 0xFF));
-        out.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
-    }
-    return out;
 }
 
 TEST_F(Program, ConvertsTheExtremesAndTheZeroLine)
