@@ -69,6 +69,16 @@ protected:
     }
     bool same() { return tst::fbytes(a.v) == tst::fbytes(b.v); }
     void put(int16_t col, int16_t row, int k, const char* text) { gtext(b.v, col, row, uicolr[k], text); }
+    // The loop's state with a button held at pixel (x, y) of screen a.
+    Work held(int16_t x, int16_t y) {
+        Work w;
+        w.cellw = a.cellw;
+        w.cellh = a.cellh;
+        w.ms.state = 1;
+        w.ms.x = x;
+        w.ms.y = y;
+        return w;
+    }
 
     Screen a, b;
 };
@@ -177,12 +187,7 @@ TEST_F(Text, MarkerReadout) {
         SCOPED_TRACE("jfun " + std::to_string(c.jfun) + " at " + std::to_string(c.x) + "," +
                      std::to_string(c.y));
         reopen(false);
-        Work w;
-        w.cellw = a.cellw;
-        w.cellh = a.cellh;
-        w.ms.state = 1;
-        w.ms.x = c.x;
-        w.ms.y = c.y;
+        Work w = held(c.x, c.y);
         rdout(a.v, w, c.jfun, c.srate);
         if (c.freq) {
             put(0, 18, 12, c.freq);
@@ -197,12 +202,7 @@ TEST_F(Text, MarkerReadout) {
 }
 
 TEST_F(Text, ReadoutRemovedOutsidePlot) {
-    Work w;
-    w.cellw = a.cellw;
-    w.cellh = a.cellh;
-    w.ms.state = 1;
-    w.ms.x = 328;
-    w.ms.y = 160;
+    Work w = held(328, 160);
     rdout(a.v, w, 1, 6000);
     ASSERT_EQ(w.rdcol, 0);
     w.ms.state = 0;
@@ -218,12 +218,7 @@ TEST_F(Text, ReadoutRemovedOutsidePlot) {
 TEST_F(Text, ReadoutLevelOnCga) {
     reopen(true);
     ASSERT_EQ(a.cellh, 8);
-    Work w;
-    w.cellw = a.cellw;
-    w.cellh = a.cellh;
-    w.ms.state = 1;
-    w.ms.x = 328;
-    w.ms.y = 80;
+    Work w = held(328, 80);
     rdout(a.v, w, 1, 6000);
     EXPECT_EQ(w.mlevel, 40);
     EXPECT_EQ(w.ppdb, 2);
