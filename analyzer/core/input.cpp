@@ -13,19 +13,30 @@ constexpr uint8_t iret = 0xCF;
 
 void mscall(Pc& pc, Regs& r) { int86(pc, mouseint, r); }
 
+// The raw key of a BIOS key pair: the character code, or the scan code
+// in the high byte for a key without one.
+int16_t rawkey(uint16_t pair) {
+    const uint8_t c = lob(pair);
+    if (c != 0) return c;
+    return static_cast<int16_t>(mkw(hib(pair), 0));
+}
+
 }  // namespace
 
-int16_t kbpoll(Pc& pc) {
+int16_t kbpeek(Pc& pc) {
     Regs r;
     r.ax = 0x0100;
     int86(pc, kbdint, r);
     if (r.flags & flagzf) return 0;
-    r = Regs{};
+    return rawkey(r.ax);
+}
+
+int16_t kbpoll(Pc& pc) {
+    if (kbpeek(pc) == 0) return 0;
+    Regs r;
     r.ax = 0x0000;
     int86(pc, kbdint, r);
-    uint8_t c = lob(r.ax);
-    if (c != 0) return c;
-    return static_cast<int16_t>(mkw(hib(r.ax), 0));
+    return rawkey(r.ax);
 }
 
 int16_t msinit(Pc& pc) {

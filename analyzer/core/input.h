@@ -12,6 +12,9 @@ struct Pc;
 // non-zero, else the scan code in the high byte. The key word adds 8192
 // when the low byte is non-zero (keywrd).
 int16_t kbpoll(Pc& pc);
+// The raw key waiting in the buffer, as kbpoll would return it, left there
+// for the next poll; 0 when there is none.
+int16_t kbpeek(Pc& pc);
 constexpr int16_t keywrd(int16_t raw) {
     return static_cast<int16_t>((raw & 0xFF) != 0 ? raw + 8192 : raw);
 }
