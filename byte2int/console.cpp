@@ -53,7 +53,7 @@ Ask ask_name(Console& con, int unit, std::string& name)
         reply.erase(end == std::string::npos ? 0 : end + 1);
         if (!blank(reply)) {
             name = reply;
-            return Ask::name;
+            return reply.find('\0') == std::string::npos ? Ask::name : Ask::malformed;
         }
     }
 }

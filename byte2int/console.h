@@ -26,7 +26,9 @@ void end_line(Console& con);
 // True for a name that is empty or holds only blanks and tabs.
 bool blank(std::string_view name);
 
-enum class Ask { name, end_of_input, read_error };
+// malformed: the reply holds a NUL byte, which no file name can hold; the
+// reply is still handed back, for the message.
+enum class Ask { name, end_of_input, read_error, malformed };
 
 // Asks for the file name of a unit until a reply that is not blank
 // arrives. The reply line may have any length; trailing blanks and a

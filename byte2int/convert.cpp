@@ -52,16 +52,20 @@ bool write_all(const WriteFn& wr, const uint8_t* buf, std::size_t n)
 
 Outcome convert(const ReadFn& rd, const WriteFn& wr)
 {
-    uint8_t in[buffer_bytes];
-    uint8_t out[buffer_bytes];
+    Buffers b;
+    const Filled first = read_full(rd, b.in, buffer_bytes);
+    return convert(b, first, rd, wr);
+}
+
+Outcome convert(Buffers& b, Filled first, const ReadFn& rd, const WriteFn& wr)
+{
     Outcome o;
-    for (;;) {
-        const Filled f = read_full(rd, in, buffer_bytes);
+    for (Filled f = first;; f = read_full(rd, b.in, buffer_bytes)) {
         // Only the last buffer of the input can hold an odd count; its final
         // byte has no partner.
         const std::size_t pairs = f.got / 2;
-        encode(in, pairs, out);
-        if (!write_all(wr, out, 2 * pairs)) {
+        encode(b.in, pairs, b.out);
+        if (!write_all(wr, b.out, 2 * pairs)) {
             o.fault = Fault::write;
             o.err = errno;
             return o;

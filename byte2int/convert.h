@@ -38,6 +38,12 @@ Filled read_full(const ReadFn& rd, uint8_t* buf, std::size_t n);
 // Writes all n bytes; false with errno set when a write fails.
 bool write_all(const WriteFn& wr, const uint8_t* buf, std::size_t n);
 
+// The input and output buffers of one conversion.
+struct Buffers {
+    uint8_t in[buffer_bytes];
+    uint8_t out[buffer_bytes];
+};
+
 enum class Fault { none, read, write };
 
 struct Outcome {
@@ -50,5 +56,10 @@ struct Outcome {
 // ends; a final byte without its partner is dropped. Stops at the first
 // failed transfer, after writing every complete pair read before it.
 Outcome convert(const ReadFn& rd, const WriteFn& wr);
+
+// The same, for an input whose first buffer the caller has already read
+// into b.in with read_full (first, its result), so that an input that
+// cannot be read is known before the output is touched.
+Outcome convert(Buffers& b, Filled first, const ReadFn& rd, const WriteFn& wr);
 
 }  // namespace byte2int

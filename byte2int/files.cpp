@@ -1,10 +1,41 @@
 #include "files.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace byte2int {
+
+bool open_standard()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is fd itself, as those below are open
+        // by now; dup2 only makes sure of it.
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null < 0)
+            return false;
+        if (null != fd) {
+            const bool moved = ::dup2(null, fd) == fd;
+            const int err = errno;
+            ::close(null);
+            errno = err;
+            if (!moved)
+                return false;
+        }
+    }
+    return true;
+}
+
+int input_fault(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    return S_ISDIR(st.st_mode) ? EISDIR : 0;
+}
 
 int open_input(const std::string& name)
 {

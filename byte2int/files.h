@@ -8,8 +8,18 @@
 
 namespace byte2int {
 
+// Opens /dev/null on each of the descriptors 0, 1 and 2 that is closed, so
+// that no file opened later takes the place of the console. False with
+// errno set when one cannot be opened.
+bool open_standard();
+
 // Opens an existing file for reading; -1 with errno set on failure.
 int open_input(const std::string& name);
+
+// 0 when the input open as fd is a file or a stream that can be read
+// (a regular file, a pipe, a terminal or another device), else the errno
+// that says why not: EISDIR for a folder.
+int input_fault(int fd);
 
 // Creates the output file, or empties it when present; -1 with errno set.
 int create_output(const std::string& name);

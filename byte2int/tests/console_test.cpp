@@ -45,13 +45,17 @@ void run(const Case& c)
     Console con{in, out, c.echoes};
     std::size_t next = 0;
     std::string name2, name3;
+    // A reply comes back with a name and with a malformed one alike.
+    const auto replied = [](Ask a) { return a == Ask::name || a == Ask::malformed; };
     const Ask got2 = take_name(con, input_unit, args, next, name2);
     EXPECT_EQ(got2, c.got2);
-    if (got2 == Ask::name) {
+    if (replied(got2)) {
         EXPECT_EQ(name2, c.name2);
+    }
+    if (got2 == Ask::name) {
         const Ask got3 = take_name(con, output_unit, args, next, name3);
         EXPECT_EQ(got3, c.got3);
-        if (got3 == Ask::name) {
+        if (replied(got3)) {
             EXPECT_EQ(name3, c.name3);
         }
     }
@@ -66,6 +70,7 @@ TEST(TakeName, ArgumentsFirstThenPrompts)
 {
     const Ask ok = Ask::name;
     const Ask eof = Ask::end_of_input;
+    const Ask bad = Ask::malformed;
     const std::string long_name(200, 'x');
     const Case cases[] = {
         {"both given", {"in.raw", "out.dat"}, "", false, ok, "in.raw", ok, "out.dat", ""},
@@ -83,6 +88,11 @@ TEST(TakeName, ArgumentsFirstThenPrompts)
         {"end of input at unit 2", {}, "", false, eof, "", eof, "", ask2 + "\n"},
         {"end of input after empty replies", {}, "\n\n", false, eof, "", eof, "", ask2 + "\n" + ask2 + "\n" + ask2 + "\n"},
         {"end of input at unit 3", {"in.raw"}, "", false, ok, "in.raw", eof, "", ask3 + "\n"},
+        // A NUL byte does not end the name early: the whole reply is malformed.
+        {"NUL byte in a reply at unit 2", {}, std::string("a\0b\n", 4), false, bad, std::string("a\0b", 3), eof, "",
+         ask2 + "\n"},
+        {"NUL byte in a reply at unit 3", {"in.raw"}, std::string("out\0\n", 5), false, ok, "in.raw", bad,
+         std::string("out\0", 4), ask3 + "\n"},
     };
     for (const Case& c : cases)
         run(c);

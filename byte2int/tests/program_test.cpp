@@ -27,6 +27,12 @@ using testdata::expected;
 const std::string ask2 = "File name missing or blank - please enter file name\nUNIT 2? ";
 const std::string ask3 = "File name missing or blank - please enter file name\nUNIT 3? ";
 
+// How the console of a run is set up, apart from its typed input.
+struct Stdio {
+    std::vector<int> closed;  // standard descriptors closed when the program starts
+    bool piped = false;       // the typed input arrives through a pipe rather than a file
+};
+
 struct Result {
     int status = -1;  // exit status, -1 when the program did not exit normally
     std::string out;  // console output
@@ -64,18 +70,41 @@ protected:
     bool exists(const std::string& name) { return fs::exists(dir / name); }
 
     // Runs the program in dir with the given arguments and console input.
-    Result run(const std::vector<std::string>& args, const std::string& typed)
+    Result run(const std::vector<std::string>& args, const std::string& typed, const Stdio& con = Stdio())
     {
         put("console.in", Bytes(typed.begin(), typed.end()));
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::chdir(dir.c_str()) != 0)
                 ::_exit(127);
-            const int in = ::open("console.in", O_RDONLY);
+            int in = ::open("console.in", O_RDONLY);
+            if (con.piped) {
+                // A writer process feeds the console file through the pipe.
+                int p[2];
+                if (in < 0 || ::pipe(p) != 0)
+                    ::_exit(127);
+                const pid_t writer = ::fork();
+                if (writer == 0) {
+                    ::close(p[0]);
+                    char buf[4096];
+                    for (long n; (n = ::read(in, buf, sizeof buf)) > 0;)
+                        if (::write(p[1], buf, static_cast<std::size_t>(n)) != n)
+                            ::_exit(1);
+                    ::_exit(0);
+                }
+                ::close(p[1]);
+                ::close(in);
+                in = writer < 0 ? -1 : p[0];
+            }
             const int out = ::open("console.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             const int err = ::open("console.err", O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0)
                 ::_exit(127);
+            for (const int fd : {in, out, err})
+                if (fd > 2)
+                    ::close(fd);
+            for (const int fd : con.closed)
+                ::close(fd);
             std::vector<char*> argv{const_cast<char*>(BYTE2INT_PROGRAM)};
             for (const std::string& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));
@@ -185,7 +214,10 @@ TEST_F(Program, FailuresStopWithOneLineNamingOperationAndFile)
         // The output is not asked for once the input failed.
         {"missing input given at the prompt", {}, "none.raw\nout.dat\n",
          "cannot open input file \"none.raw\": No such file or directory", ask2 + "\n", false},
-        {"input is a folder", {"sub", "out.dat"}, "", "cannot read input file \"sub\": Is a directory", "", true},
+        {"input is a folder", {"sub", "out.dat"}, "", "cannot read input file \"sub\": Is a directory", "", false},
+        // A folder is refused before the output is asked for.
+        {"input folder given at the prompt", {}, "sub\nout.dat\n", "cannot read input file \"sub\": Is a directory",
+         ask2 + "\n", false},
         {"output in a missing folder", {"in.raw", "nowhere/out.dat"}, "",
          "cannot create output file \"nowhere/out.dat\": No such file or directory", "", false},
         {"output is a folder", {"in.raw", "sub"}, "", "cannot create output file \"sub\": Is a directory", "", false},
@@ -200,6 +232,11 @@ TEST_F(Program, FailuresStopWithOneLineNamingOperationAndFile)
          "output file \"./in.raw\" is the input file; nothing converted", "", false},
         {"output is a link to the input", {"in.raw", "link.raw"}, "",
          "output file \"link.raw\" is the input file; nothing converted", "", false},
+        // A name is never cut short at a NUL byte.
+        {"NUL byte in the input name", {}, std::string("in.raw\0x\nout.dat\n", 17),
+         "cannot use the input file name \"in.raw?x\" (UNIT 2): it holds a NUL byte", ask2 + "\n", false},
+        {"NUL byte in the output name", {"in.raw"}, std::string("out.dat\0\n", 9),
+         "cannot use the output file name \"out.dat?\" (UNIT 3): it holds a NUL byte", ask3 + "\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -214,6 +251,98 @@ TEST_F(Program, FailuresStopWithOneLineNamingOperationAndFile)
         EXPECT_EQ(r.out, c.shown);
         EXPECT_EQ(exists("out.dat"), c.output_made);
         EXPECT_EQ(get("in.raw"), recording(1001));
+    }
+}
+
+TEST_F(Program, InputThatCannotBeReadLeavesTheOutputUntouched)
+{
+    struct Case {
+        const char* label;
+        std::string input;
+        std::string reason;
+    };
+    std::vector<Case> cases = {{"a folder", "sub", "Is a directory"}};
+    // A regular file whose first read fails, even for the superuser: the
+    // program's own memory at address 0.
+    if (fs::exists("/proc/self/mem"))
+        cases.push_back({"a file whose read fails", "/proc/self/mem", "Input/output error"});
+    const Bytes precious{'p', 'r', 'e', 'c', 'i', 'o', 'u', 's', '\n'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::create_directories(dir / "sub");
+        put("keep.dat", precious);
+        const Result r = run({c.input, "keep.dat"}, "");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "byte2int: cannot read input file \"" + c.input + "\": " + c.reason + "\n");
+        EXPECT_EQ(get("keep.dat"), precious);
+    }
+}
+
+TEST_F(Program, StreamsAreInputs)
+{
+    // A named pipe, and the console input itself as /dev/stdin, fed through
+    // a pipe with more than one buffer's worth.
+    const Bytes in = recording(40001);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const pid_t writer = ::fork();
+    if (writer == 0) {
+        const int fd = ::open((dir / "fifo").c_str(), O_WRONLY);
+        const bool ok = fd >= 0 && ::write(fd, in.data(), in.size()) == static_cast<long>(in.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    ASSERT_GT(writer, 0);
+    Result r = run({"fifo", "out.dat"}, "");
+    int ws = 0;
+    ASSERT_EQ(::waitpid(writer, &ws, 0), writer);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(get("out.dat"), expected(in));
+
+    fs::remove(dir / "out.dat");
+    r = run({"/dev/stdin", "out.dat"}, std::string(in.begin(), in.end()), Stdio{.closed = {}, .piped = true});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(get("out.dat"), expected(in));
+}
+
+TEST_F(Program, ClosedStandardDescriptorsHoldNoFile)
+{
+    // The recording reads as a reply, so a console read from it would be seen.
+    const std::string text = "made.dat\n";
+    const Bytes rec(text.begin(), text.end());
+    struct Case {
+        const char* label;
+        std::vector<int> closed;
+        std::vector<std::string> args;
+        std::string typed;
+        int status;
+        std::string err;
+        bool converted;  // out.dat holds the converted recording
+    };
+    const Case cases[] = {
+        {"console input closed: unit 3 is not read from the recording", {0}, {"in.raw"}, "", 1,
+         "byte2int: cannot read the output file name (UNIT 3): end of input\n", false},
+        {"console input and output closed", {0, 1}, {"in.raw"}, "", 1,
+         "byte2int: cannot read the output file name (UNIT 3): end of input\n", false},
+        {"console input closed, both names given", {0}, {"in.raw", "out.dat"}, "", 0, "", true},
+        {"console output closed", {1}, {}, "in.raw\nout.dat\n", 0, "", true},
+        {"all three closed", {0, 1, 2}, {"in.raw", "out.dat"}, "", 0, "", true},
+        {"error console closed, failure", {2}, {"none.raw", "out.dat"}, "", 1, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        put("in.raw", rec);
+        fs::remove(dir / "out.dat");
+        fs::remove(dir / "made.dat");
+        const Result r = run(c.args, c.typed, Stdio{.closed = c.closed, .piped = false});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(exists("made.dat"));
+        EXPECT_EQ(exists("out.dat"), c.converted);
+        if (c.converted) {
+            EXPECT_EQ(get("out.dat"), expected(rec));
+        }
+        EXPECT_EQ(get("in.raw"), rec);
     }
 }
 
