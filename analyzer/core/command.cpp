@@ -1,6 +1,8 @@
 #include "core/command.h"
 
 #include "core/input.h"
+#include "core/panel.h"
+#include "sources/select.h"
 
 namespace tarvo {
 
@@ -11,7 +13,101 @@ namespace {
 constexpr int16_t keychr(char c) { return static_cast<int16_t>(8192 + c); }
 constexpr int16_t keyf10 = 68 * 256;
 
+constexpr int16_t srcrel = 4;  // the real-file source: no cepstrum
+
 bool clicked(const Mouse& m, int16_t r1, int16_t r2) { return inbox(m.col, m.row, 0, 7, r1, r2); }
+
+// A command's key typed or its panel rows clicked this frame.
+bool wanted(const Work& w, char key, int16_t r1, int16_t r2) {
+    return w.key == keychr(key) || clicked(w.ms, r1, r2);
+}
+
+// A setting's new value over the old one, in UI colour 2.
+void value(Analyzer& a, int16_t col, int16_t row, const char* label) { gtext(a.v, col, row, uicolr[2], label); }
+
+// What the trace shows has changed: both traces go, and the real file is
+// transformed again.
+void retrace(Analyzer& a) {
+    clrtrc(a.v, a.tr);
+    a.w.recalc = true;
+}
+
+// Text mode, the source dialogue, then the whole screen again through the
+// display restart, whose setsig call sets the chosen source up.
+Next srccmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    clrtrc(a.v, a.tr);
+    vidend(a.v);
+    if (!selsrc(a.src, *a.pc, s.jsrc, s.javg, s.srate)) return Next::quit;  // the console input ended
+    if (s.jfun == 3 && s.jsrc == srcrel) s.jfun = 1;
+    a.w.recalc = true;
+    return Next::restart;
+}
+
+void avgcmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    s.javg = static_cast<int16_t>(3 - s.javg);
+    fftavg(a.dsp, s.javg);
+    value(a, 4, 12, avglbl(s.javg));
+    retrace(a);
+}
+
+void hldcmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    s.jhld = static_cast<int16_t>(3 - s.jhld);
+    value(a, 4, 13, hldlbl(s.jhld));
+    retrace(a);  // clrtrc also forgets the held maximum
+}
+
+void wdwcmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    s.jwdw = static_cast<int16_t>(s.jwdw + 1);
+    if (s.jwdw > 3) s.jwdw = 1;
+    fftwin(a.dsp, static_cast<int16_t>(s.jwdw - 1));
+    fftavg(a.dsp, s.javg);
+    value(a, 4, 11, wdwlbl(s.jwdw));
+    retrace(a);
+}
+
+// The graticule is drawn by exclusive-or: the old one is drawn again to
+// remove it. The traces stay and the trace's meaning is unchanged.
+void grtcmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    gratic(a.v, s.jgrat);
+    s.jgrat = static_cast<int16_t>(s.jgrat + 1);
+    if (s.jgrat > 3) s.jgrat = 0;
+    gratic(a.v, s.jgrat);
+    value(a, 5, 15, grtlbl(s.jgrat));
+    a.w.nframe = 1;  // the title again in the next frame
+}
+
+void rescmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    s.jres = static_cast<int16_t>(s.jres + 1);
+    if (s.jres > 5) s.jres = 1;
+    fftsiz(a.dsp, npts(s.jres), lgpts(s.jres));
+    drwres(a.v, s.srate, s.jres);
+    fftavg(a.dsp, s.javg);
+    retrace(a);
+}
+
+// Spectrum, waveform, cepstrum; the real-file source has no cepstrum, and
+// the cepstrum is computed without averaging.
+void funcmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    s.jfun = static_cast<int16_t>(s.jfun + 1);
+    if (s.jfun > 3) s.jfun = 1;
+    if (s.jfun == 3 && s.jsrc == srcrel) s.jfun = 1;
+    if (s.jfun == 3 && s.javg != 2) {
+        s.javg = 2;
+        fftavg(a.dsp, s.javg);
+        gtext(a.v, 0, 12, uicolr[10], "Avg:");
+        value(a, 4, 12, avglbl(s.javg));
+    }
+    value(a, 0, 4, funlbl(s.jfun));
+    frqlbl(a.v, s.jfun, 4, 0, s.srate / 2);
+    retrace(a);
+}
 
 }  // namespace
 
@@ -28,7 +124,15 @@ Next cmdstg(Analyzer& a) {
     }
     w.recalc = false;
 
-    if (w.key == keychr('e') || w.key == keyf10 || clicked(m, 23, 23)) return Next::quit;
+    // In this order; one command may come by key and another by click.
+    if (wanted(w, 's', 0, 1)) return srccmd(a);
+    if (wanted(w, 'a', 12, 12)) avgcmd(a);
+    if (wanted(w, 'h', 13, 13)) hldcmd(a);
+    if (wanted(w, 'w', 11, 11)) wdwcmd(a);
+    if (wanted(w, 'g', 15, 15)) grtcmd(a);
+    if (wanted(w, 'r', 6, 8)) rescmd(a);
+    if (wanted(w, 'e', 23, 23) || w.key == keyf10) return Next::quit;
+    if (wanted(w, 'f', 3, 4)) funcmd(a);
     return Next::frame;
 }
 

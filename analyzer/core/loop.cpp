@@ -80,6 +80,8 @@ void cepstm(Analyzer& a) {
     drwhld(a);
 }
 
+// The exit command's end: the video mode in force before the start-up
+// (already back when the console input ended in the source dialogue).
 void finish(Analyzer& a) { vidend(a.v); }
 
 }  // namespace
@@ -129,9 +131,13 @@ void funstg(Analyzer& a) {
 }
 
 Next frame(Analyzer& a) {
+    // A source's error box returns when the machine quits (the window
+    // closed); nothing more is drawn then.
     funstg(a);
+    if (pcquit(*a.pc)) return Next::quit;
     const Next next = cmdstg(a);
     if (next != Next::frame) return next;
+    if (pcquit(*a.pc)) return Next::quit;
     rdout(a.v, a.w, a.s.jfun, a.s.srate);
     banner(a.v, a.w.nframe);
     a.w.nframe = static_cast<int16_t>(a.w.nframe + 1);
@@ -142,17 +148,20 @@ Next frame(Analyzer& a) {
 
 int run(Analyzer& a) {
     restrt(a);
+    Next next = Next::frame;
     for (;;) {
-        switch (frame(a)) {
-        case Next::frame:
-            break;
-        case Next::restart:
-            restrt(a);
-            break;
-        case Next::quit:
+        // A machine that quit during the source dialogue or a console
+        // pause of the set-up ends here, as the exit command does.
+        if (next == Next::quit || pcquit(*a.pc)) {
             finish(a);
             return 0;
         }
+        if (next == Next::restart) {
+            restrt(a);
+            next = Next::frame;
+            continue;
+        }
+        next = frame(a);
     }
 }
 

@@ -42,10 +42,14 @@ void restrt(Analyzer& a);
 void funstg(Analyzer& a);
 
 // One whole frame: function, command and readout stages, the banner,
-// then the machine's end of frame.
+// then the machine's end of frame. Next::quit, with nothing more drawn,
+// as soon as the machine quits (in a source's error box, say) or a
+// command ends the program; Next::restart after the source dialogue.
 Next frame(Analyzer& a);
 
-// Start-up to exit; the program's exit status.
+// Start-up to exit, display restarts included; the program's exit status
+// (0: the exit command, the end of the console input in the source
+// dialogue, the window closed or the frame limit reached).
 int run(Analyzer& a);
 
 }  // namespace tarvo
