@@ -9,11 +9,11 @@ namespace tarvo::tst {
 
 // Runs `program` in folder dir with TARVO_VIDEO=none, TARVO_FRAMES=frames
 // and the input script dir/script.txt holding `script`; standard input is
-// empty, standard output and error go to dir/out.txt and dir/err.txt.
-// `env` (more VAR=value words) goes before the program, `args` after it;
-// both are shell words as given. The exit status, or 128 + the signal
-// that ended the program.
+// `input` (from dir/in.txt; empty when none is given), standard output and
+// error go to dir/out.txt and dir/err.txt. `env` (more VAR=value words)
+// goes before the program, `args` after it; both are shell words as
+// given. The exit status, or 128 + the signal that ended the program.
 int hlrun(const std::filesystem::path& dir, const std::string& program, const std::string& script, long frames,
-          const std::string& args = "", const std::string& env = "");
+          const std::string& args = "", const std::string& env = "", const std::string& input = "");
 
 }  // namespace tarvo::tst
