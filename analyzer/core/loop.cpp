@@ -136,8 +136,13 @@ Next frame(Analyzer& a) {
     funstg(a);
     if (pcquit(*a.pc)) return Next::quit;
     const Next next = cmdstg(a);
-    if (next != Next::frame) return next;
-    if (pcquit(*a.pc)) return Next::quit;
+    if (next == Next::quit || pcquit(*a.pc)) return Next::quit;
+    if (next == Next::restart) {
+        // The frame of the source command ends with the dialogue; the
+        // display restart comes before the next one.
+        pcframe(*a.pc);
+        return pcquit(*a.pc) ? Next::quit : Next::restart;
+    }
     rdout(a.v, a.w, a.s.jfun, a.s.srate);
     banner(a.v, a.w.nframe);
     a.w.nframe = static_cast<int16_t>(a.w.nframe + 1);

@@ -57,9 +57,10 @@ public:
 class Run : public ::testing::Test {
 protected:
     // Runs tarvo with the script lines and TARVO_FRAMES = frames; the exit status.
+    // input: the program's standard input (the console dialogues' replies).
     int run(const std::string& script, long frames, const std::string& args = "",
-            const std::string& env = "") {
-        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env);
+            const std::string& env = "", const std::string& input = "") {
+        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env, input);
     }
     Image snap(const std::string& name) {
         Image img;
@@ -209,6 +210,72 @@ TEST_F(Run, ExitCommand) {
         fs::remove(dir / "late.png");
         EXPECT_EQ(run(std::string(c.step) + "6 snap late.png\n", 8), 0) << err();
         EXPECT_EQ(fs::exists(dir / "late.png"), !c.ends);
+    }
+}
+
+// The source command by key and by click: the dialogue on the console,
+// answered on standard input, then the whole graphics screen again with
+// the title; the end of the input ends the program with status 0.
+TEST_F(Run, SourceCommandThroughTheDialogue) {
+    std::ofstream(dir / "r.dat") << "1.0\n0.5\n0.25\n";
+    struct Case {
+        const char* script;
+        const char* input;
+        const char* source;    // on row 1 of the snapshot; nullptr: no snapshot is reached
+        const char* function;  // on row 4
+    };
+    const Case cases[] = {
+        {"3 key s\n5 snap s.png\n", "1\n", "DemoData", "Spectrum"},
+        {"3 press right 20 7\n5 snap s.png\n", "1\n", "DemoData", "Spectrum"},
+        {"2 key f\n3 press right 20 15\n5 snap s.png\n", "\n1\n", "DemoData", "Waveform"},
+        // The cepstrum gives way to the spectrum for the real file.
+        {"2 key f\n3 key f\n5 key s\n8 snap s.png\n", "4\nr.dat\n", "DiskFile", "Spectrum"},
+        {"3 key s\n5 snap s.png\n", "", nullptr, nullptr},
+        {"3 key s\n5 snap s.png\n", "7\n", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + "input " + c.input);
+        fs::remove(dir / "s.png");
+        ASSERT_EQ(run(c.script, 12, "", "", c.input), 0) << err();
+        const std::string out = slurp(dir / "out.txt");
+        EXPECT_NE(out.find("Select a source: "), std::string::npos) << out;
+        ASSERT_EQ(fs::exists(dir / "s.png"), c.source != nullptr);
+        if (c.source == nullptr) continue;
+        const Image img = snap("s.png");
+        ASSERT_EQ(img.width, 640);
+        ASSERT_EQ(img.height, 350);
+        Reference r;
+        r.text(0, 0, uicolr[10], "Sig Src");
+        r.text(0, 1, uicolr[2], c.source);
+        r.text(0, 3, uicolr[10], "Function");
+        r.text(0, 4, uicolr[2], c.function);
+        EXPECT_TRUE(r.same(img, 0, 7, 0, 4));
+        if (std::string(c.function) == "Spectrum") {  // the waveform's trace reaches row 0
+            r.text(20, 0, uicolr[12], "ORBEL's Real-Time Spectrum Analyzer");
+            EXPECT_TRUE(r.same(img, 20, 54, 0, 0)) << "the title after the restart";
+        }
+        r.text(3, 24, 4, "     0 Hz");
+        r.text(67, 24, 4, "  3000 Hz");
+        EXPECT_TRUE(r.same(img, 0, 79, 24, 24));
+    }
+}
+
+// A source that shows the error box in every frame (the user driver,
+// absent): a key typed then closes the box and is the next command; with
+// no key at all the machine's hang guard quits, the box returns and the
+// program ends with status 0 at once.
+TEST_F(Run, ErrorBoxAndTheEnd) {
+    struct Case {
+        const char* script;
+        bool guard;  // ended by the hang guard
+    };
+    const Case cases[] = {{"2 key s\n", true}, {"2 key s\n3 key e\n", false}, {"2 key s\n3 key F10\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(run(c.script, 50, "", "", "5\n"), 0) << err();
+        const std::string e = err();
+        EXPECT_EQ(e.find("waiting for input") != std::string::npos, c.guard) << e;
+        EXPECT_EQ(e.find("does not end"), std::string::npos) << e;
     }
 }
 
