@@ -1,20 +1,57 @@
 #include "sources/source.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
+#include "config/errbox.h"
 #include "sources/conpau.h"
+#include "sources/intfil.h"
 
 #include "platform/pc.h"
 
 namespace tarvo {
 
+namespace {
+
+constexpr double boardhz = 6250000.0;  // the board's timer clock
+// The driver's interrupt number; 0 means no driver. The settings' intno
+// is not handed to the dispatch yet, and no driver can be installed.
+constexpr int16_t nodrv = 0;
+
+void zeros(int16_t n, int16_t* samples) {
+    const int len = n < 0 ? 0 : (n > 1024 ? 1024 : n);
+    std::memset(samples, 0, sizeof(int16_t) * static_cast<size_t>(len));
+}
+
+}  // namespace
+
 void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* samples,
             float* reals) {
-    (void)reals;
     switch (jsrc) {
     case 1:
         demsig(src.demo, pc, v, n, samples);
         return;
+    case 2:
+        // The status is not reported; a block the board did not deliver
+        // is zeros.
+        if (adcsig(src.board, n, samples) != 0) zeros(n, samples);
+        return;
+    case 3:
+        intsig(src.dat, v, n, samples);
+        return;
+    case 4:
+        relsig(src.rel, src.dat, v, n, samples, reals);
+        return;
+    case 5: {
+        int16_t status = 0;
+        usrsig(nodrv, n, samples, &status);
+        if (status != 0) {
+            zeros(n, samples);
+            errbox(v, "User supplied TSR driver not present or responds with error");
+        }
+        return;
+    }
     default: {
         char line[16];
         std::snprintf(line, sizeof line, "jsrc=%4d\n", jsrc);
@@ -27,13 +64,25 @@ void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* sa
 }
 
 void setsig(Sources& src, Pc& pc, int16_t jsrc, int32_t srate) {
-    (void)src;
-    (void)srate;
     switch (jsrc) {
     case 1:
     case 3:
     case 4:
         return;  // the file sources are opened by the dialogue or the command line
+    case 2: {
+        // The low 16 bits of the rounded divisor; it is meaningful for 96
+        // to 80000 samples/s. No rate below 1 is loaded.
+        if (srate < 1) return;
+        const auto div = static_cast<int32_t>(std::lround(boardhz / srate));
+        int16_t word = static_cast<int16_t>(static_cast<uint16_t>(div & 0xFFFF));
+        adcsig(src.board, -1, &word);
+        return;
+    }
+    case 5: {
+        int16_t status = 0;  // not examined: a missing driver shows at acquisition
+        usrsig(nodrv, -1, &srate, &status);
+        return;
+    }
     default:
         conpau(pc, "?setsig: bad signal source");
         return;

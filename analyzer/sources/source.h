@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include "sources/datfil.h"
 #include "sources/demo.h"
+#include "sources/live.h"
+#include "sources/relfil.h"
 
 namespace tarvo {
 
@@ -12,13 +15,16 @@ struct Pc;
 struct Video;
 
 struct Sources {
-    Demo demo;  // source 1
+    Demo demo;    // source 1
+    Board board;  // source 2
+    Datfil dat;   // the data file of sources 3 and 4
+    Relfil rel;   // source 4's values
 };
 
 // One block of n samples (n at most 1024) from source jsrc into
 // samples[0..n-1]. For the real-file source samples is the one-value
 // count cell and the values go to reals[0..n-1]. Failures are reported
-// to the user here; the caller goes on with whatever the block holds.
+// to the user here; a block that a source could not fill is zeros.
 void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* samples,
             float* reals);
 

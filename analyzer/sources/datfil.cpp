@@ -1,0 +1,154 @@
+#include "sources/datfil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/pc.h"
+#include "sources/relfil.h"
+#include "sources/source.h"
+
+namespace tarvo {
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+bool tag(const uint8_t* p, const char* four) {
+    return p[0] == four[0] && p[1] == four[1] && p[2] == four[2] && p[3] == four[3];
+}
+
+}  // namespace
+
+bool rdat(int fd, int64_t off, uint8_t* buf, size_t len, size_t& got) {
+    got = 0;
+    while (got < len) {
+        const ssize_t r = ::pread(fd, buf + got, len - got, static_cast<off_t>(off + got));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+namespace {
+
+enum class Hdr : uint8_t { none, pcm16, other };
+
+struct Wave {
+    int16_t chans = 0;
+    int32_t rate = 0;
+    int64_t start = 0, end = 0;
+};
+
+constexpr int maxchk = 64;  // chunks looked at before the data chunk
+
+// A RIFF/WAVE header: the "fmt " chunk must describe 16-bit PCM (plain or
+// in the extensible form) of 1..wavchn channels at a rate that fits 31
+// bits, and come before the "data" chunk, whose end is cut to the file's.
+Hdr wavhdr(int fd, int64_t size, Wave& w) {
+    uint8_t riff[12];
+    size_t got = 0;
+    if (!rdat(fd, 0, riff, sizeof riff, got) || got < sizeof riff) return Hdr::none;
+    if (!tag(riff, "RIFF") || !tag(riff + 8, "WAVE")) return Hdr::none;
+    bool fmt = false;
+    int64_t off = 12;
+    for (int k = 0; k < maxchk && off + 8 <= size; ++k) {
+        uint8_t head[8];
+        if (!rdat(fd, off, head, sizeof head, got) || got < sizeof head) return Hdr::other;
+        const uint32_t len = le32(head + 4);
+        if (tag(head, "fmt ")) {
+            uint8_t f[40] = {};
+            if (len < 16) return Hdr::other;
+            const size_t want = len < sizeof f ? len : sizeof f;
+            if (!rdat(fd, off + 8, f, want, got) || got < want) return Hdr::other;
+            uint16_t form = le16(f);
+            if (form == 0xFFFE) form = want >= 40 ? le16(f + 24) : 0;  // the sub-format
+            const uint16_t chans = le16(f + 2);
+            const uint32_t rate = le32(f + 4);
+            const uint16_t align = le16(f + 12);
+            const uint16_t bits = le16(f + 14);
+            if (form != 1 || bits != 16 || chans < 1 || chans > wavchn || align != 2 * chans ||
+                rate < 1 || rate > 0x7FFFFFFF)
+                return Hdr::other;
+            w.chans = static_cast<int16_t>(chans);
+            w.rate = static_cast<int32_t>(rate);
+            fmt = true;
+        } else if (tag(head, "data")) {
+            if (!fmt) return Hdr::other;
+            w.start = off + 8;
+            w.end = w.start + len < size ? w.start + len : size;
+            return Hdr::pcm16;
+        }
+        off += 8 + static_cast<int64_t>(len) + (len & 1);  // chunks are padded to even sizes
+    }
+    return Hdr::other;
+}
+
+}  // namespace
+
+void clsdat(Datfil& d) {
+    if (d.fd >= 0) ::close(d.fd);
+    d.fd = -1;
+    d.wav = false;
+    d.chans = 1;
+    d.start = 0;
+    d.end = -1;
+    d.pos = 0;
+}
+
+Opened opndat(Sources& src, Pc& pc, std::string_view name, int16_t jsrc, int32_t& srate) {
+    Datfil& d = src.dat;
+    clsdat(d);
+    const std::string path(name);
+    if (path.empty() || path.find('\0') != std::string::npos) return Opened::none;
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG ? Opened::none
+                                                                            : Opened::fail;
+    // Source 4 is reset whether the open succeeds or not.
+    if (jsrc == 4) src.rel.need = true;
+    if (!S_ISREG(st.st_mode)) return Opened::fail;
+    // O_NONBLOCK: a FIFO put in the file's place since the test would
+    // otherwise hold the open until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Opened::fail;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Opened::fail;
+    }
+    ::fcntl(fd, F_SETFL, 0);
+    d.fd = fd;
+    if (jsrc != 3) return Opened::ok;
+    Wave w;
+    switch (wavhdr(fd, static_cast<int64_t>(st.st_size), w)) {
+    case Hdr::none:
+        return Opened::ok;
+    case Hdr::other:
+        clsdat(d);
+        return Opened::fail;
+    case Hdr::pcm16:
+        break;
+    }
+    d.wav = true;
+    d.chans = w.chans;
+    d.start = w.start;
+    d.end = w.end;
+    srate = w.rate;
+    char line[64];
+    std::snprintf(line, sizeof line, "Sample rate of the WAVE file: %ld samples/sec\n",
+                  static_cast<long>(w.rate));
+    conout(pc, line);
+    return Opened::ok;
+}
+
+}  // namespace tarvo
