@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -38,13 +40,14 @@ std::string click(int frame, int row) {
 }
 std::string key(int frame, const std::string& k) { return std::to_string(frame) + " key " + k + "\n"; }
 
-// Standard input of this process read from a file while it lives (the
-// source dialogue answers from it), then from an empty one.
+// Standard input of this process read from the file `path` holding
+// `text` while it lives (the source dialogue answers from it), then from
+// an empty one.
 class Stdin {
 public:
-    explicit Stdin(const std::string& text) {
-        const std::string f = tst::tempfile("command_stdin.txt", text);
-        EXPECT_NE(std::freopen(f.c_str(), "r", stdin), nullptr);
+    Stdin(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+        EXPECT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
     }
     ~Stdin() { (void)std::freopen("/dev/null", "r", stdin); }
     Stdin(const Stdin&) = delete;
@@ -61,7 +64,10 @@ protected:
         PcConfig cfg = tst::quiet();
         cfg.mouse = mouse;
         cfg.frames = frames;
-        if (!script.empty()) cfg.script = tst::tempfile("command.script", script);
+        if (!script.empty()) {
+            cfg.script = (dir / "command.script").string();
+            std::ofstream(cfg.script) << script;
+        }
         std::string err;
         pc = tst::hlopen(cfg, err);
         ASSERT_NE(pc, nullptr) << err;
@@ -289,7 +295,7 @@ TEST_F(Cmds, TwoInputsInOneFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        Stdin in("1\n");
+        Stdin in(dir / "stdin.txt", "1\n");
         open(c.script);
         EXPECT_EQ(dialog(), c.next);
         const AnalyzerSettings& s = a->s;
@@ -323,12 +329,7 @@ TEST_F(Cmds, OrderAveragingBeforeFunction) {
 // gives way to the spectrum when the real-file source is chosen.
 TEST_F(Cmds, SourceCommand) {
     const std::string rdat = (dir / "r.dat").string();
-    {
-        std::FILE* f = std::fopen(rdat.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs("1.0\n0.5\n0.25\n", f);
-        std::fclose(f);
-    }
+    std::ofstream(rdat) << "1.0\n0.5\n0.25\n";
     struct Case {
         int16_t jfun, jsrc;  // before; the dialogue chooses jsrc again
         std::string answer;
@@ -344,7 +345,7 @@ TEST_F(Cmds, SourceCommand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step + " jfun " + std::to_string(c.jfun) + " jsrc " + std::to_string(c.jsrc));
-        Stdin in(c.answer);
+        Stdin in(dir / "stdin.txt", c.answer);
         open(c.step);
         if (c.jsrc == 1) traces();
         a->s.jfun = c.jfun;
