@@ -357,10 +357,8 @@ TEST_F(Cmds, SourceCommand) {
         EXPECT_TRUE(a->w.recalc);
         EXPECT_TRUE(notrace());
         EXPECT_EQ(peekb(*pc, bdaseg, bdamode), 3) << "the text mode for the dialogue";
-        if (c.jsrc == 1) {
-            restrt(*a);
-            EXPECT_TRUE(screen() == fresh(a->s)) << "the restart rebuilds the whole screen";
-        }
+        restrt(*a);
+        EXPECT_TRUE(screen() == fresh(a->s)) << "the restart rebuilds the whole screen";
     }
 }
 
