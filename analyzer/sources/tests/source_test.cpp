@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -12,10 +13,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/input.h"
 #include "display/video.h"
 #include "platform/pc.h"
 #include "testing/headless.h"
+#include "testing/png.h"
 #include "testing/scratch.h"
+#include "watch.h"
 
 namespace tarvo {
 namespace {
@@ -106,6 +110,130 @@ TEST_F(Dispatch, GoodSourcesSetUpQuietly) {
         EXPECT_EXIT(child('s', jsrc, ""), ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(slurp("out.txt"), "");
     }
+}
+
+// The live sources, with no board and no driver on the machine: a block
+// of zeros every frame, never a console pause; the missing driver shows
+// the error box once in every frame.
+class Live : public ::testing::Test {
+protected:
+    // A machine whose script snaps each of the first three frames at the
+    // first wait for a key and then gives that key.
+    void SetUp() override {
+        std::string script;
+        for (int f = 1; f <= 3; ++f) {
+            const std::string k = std::to_string(f);
+            script += k + " snap " + (dir / ("box" + k + ".png")).string() + "\n" + k + " key x\n";
+        }
+        PcConfig cfg = tst::quiet();
+        cfg.script = tst::tempfile(std::string("live_") +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".script",
+                                   script);
+        std::string err;
+        ASSERT_TRUE(tst::scropen(s, cfg, err)) << err;
+        tst::scrini(s, 0);
+        src = std::make_unique<Sources>();
+    }
+
+    // Three frames from source jsrc at n points; the key each box leaves
+    // is taken as the command stage would. Frames whose block was all
+    // zeros, and the frames whose wait was snapped.
+    void frames(int16_t jsrc, int16_t n, int& zeroed, int& boxed) {
+        testing::internal::CaptureStdout();
+        setsig(*src, *s.pc, jsrc, 6000);
+        zeroed = boxed = 0;
+        for (int f = 1; f <= 3; ++f) {
+            int16_t b[1024];
+            std::fill(b, b + 1024, int16_t{0x5A5A});
+            getsig(*src, *s.pc, s.v, jsrc, n, b, nullptr);
+            zeroed += std::all_of(b, b + n, [](int16_t x) { return x == 0; }) && b[n] == 0x5A5A;
+            boxed += fs::exists(dir / ("box" + std::to_string(f) + ".png"));
+            (void)kbpoll(*s.pc);
+            pcframe(*s.pc);
+        }
+        console = testing::internal::GetCapturedStdout();
+    }
+
+    tst::Scratch dir{"tarvo_live"};
+    tst::Screen s;
+    std::unique_ptr<Sources> src;
+    std::string console;
+};
+
+TEST_F(Live, AbsentBoardGivesZerosSilently) {
+    int zeroed = 0, boxed = 0;
+    frames(2, 512, zeroed, boxed);
+    EXPECT_EQ(zeroed, 3);
+    EXPECT_EQ(boxed, 0);
+    EXPECT_EQ(console, "");
+    EXPECT_FALSE(pcquit(*s.pc));
+}
+
+TEST_F(Live, AbsentDriverBoxEveryFrame) {
+    int zeroed = 0, boxed = 0;
+    frames(5, 128, zeroed, boxed);
+    EXPECT_EQ(zeroed, 3);
+    EXPECT_EQ(boxed, 3);
+    EXPECT_EQ(console, "");
+    tst::Png shot;
+    ASSERT_TRUE(tst::readpng((dir / "box3.png").string(), shot));
+    tst::Screen ref;
+    std::string err;
+    ASSERT_TRUE(tst::scropen(ref, tst::quiet(), err)) << err;
+    tst::scrini(ref, 0);
+    xtext(ref.v, 20, 6, 12, "User supplied TSR driver not present or responds with error");
+    int differ = 0;
+    for (int y = 6 * 14; y < 7 * 14; ++y)
+        for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(ref.v, x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+// The set-up of the board: the rounded divisor's low 16 bits; no rate
+// below 1 is loaded.
+TEST(BoardSetup, Divisor) {
+    std::string err;
+    const tst::PcPtr pc = tst::hlopen(tst::quiet(), err);
+    ASSERT_NE(pc, nullptr) << err;
+    // 95 samples/s: 65789, of which the low 16 bits are 253. 250 is the
+    // divisor before each call, left by a rate below 1.
+    const struct {
+        int32_t srate;
+        uint16_t divsr;
+    } cases[] = {{6000, 1042}, {80000, 78}, {96, 65104}, {44100, 142}, {95, 253}, {0, 250}, {-5, 250}};
+    auto src = std::make_unique<Sources>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.srate);
+        src->board.divsr = 250;
+        setsig(*src, *pc, 2, c.srate);
+        EXPECT_EQ(src->board.divsr, c.divsr);
+    }
+}
+
+// Sources 3 and 4 through the dispatch: the data file's block, and the
+// count cell in place of the samples.
+TEST(FileDispatch, IntegerAndRealFiles) {
+    tst::Scratch dir("tarvo_fdsp");
+    tst::Watch w(dir.path());
+    ASSERT_TRUE(w.ok());
+    auto src = std::make_unique<Sources>();
+    int32_t srate = 6000;
+    std::ofstream(dir / "i.dat", std::ios::binary) << std::string("\x01\x00\xFF\xFF", 4);
+    ASSERT_EQ(opndat(*src, *w.pc, (dir / "i.dat").string(), 3, srate), Opened::ok);
+    int16_t b[4] = {9, 9, 9, 9};
+    getsig(*src, *w.pc, w.v, 3, 4, b, nullptr);
+    EXPECT_EQ(std::vector<int16_t>(b, b + 4), (std::vector<int16_t>{1, -1, 0, 0}));
+    std::ofstream(dir / "r.dat", std::ios::binary) << "0.5\r\n-1\r\n";
+    ASSERT_EQ(opndat(*src, *w.pc, (dir / "r.dat").string(), 4, srate), Opened::ok);
+    int16_t cell = -1;
+    float r[64];
+    std::fill(r, r + 64, 9.0f);
+    getsig(*src, *w.pc, w.v, 4, 64, &cell, r);
+    EXPECT_EQ(cell, 2);
+    EXPECT_EQ(r[0], 0.5f);
+    EXPECT_EQ(r[1], -1.0f);
+    EXPECT_EQ(std::count(r, r + 64, 0.0f), 62);
+    clsdat(src->dat);
+    EXPECT_TRUE(w.nobox());
 }
 
 }  // namespace
