@@ -3,7 +3,7 @@
 #include "config/errbox.h"
 #include "config/help.h"
 #include "display/video.h"
-#include "sources/conpau.h"
+#include "config/conpau.h"
 
 namespace tarvo {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/errbox.h"
-#include "sources/conpau.h"
+#include "config/conpau.h"
 #include "sources/intfil.h"
 
 #include "platform/pc.h"

@@ -1,4 +1,4 @@
-#include "sources/conpau.h"
+#include "config/conpau.h"
 
 #include <cerrno>
 #include <spawn.h>
