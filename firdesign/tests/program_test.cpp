@@ -371,5 +371,47 @@ TEST(RunTimeStop, WhatWasWrittenIsKept)
     EXPECT_NE(full.listing.find("             h(16) = "), std::string::npos);
 }
 
+// A standard descriptor closed at start is opened on /dev/null, so the output
+// files never take its number: the console is not written into "pm.lst", nor
+// read from it, and a stop message does not land in a file.
+TEST(StandardDescriptors, ClosedOnesAreNotTakenByTheFiles)
+{
+    const std::string lowpass = design("lowpass32").input;
+    const std::string db_stop = "32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n";
+    const std::string no_input_stop = "firdesign: end of input in the reply to \"Enter filter length, type, # of bands\"\n";
+    struct Case {
+        std::vector<int> closed;
+        std::string input;
+        int status;
+        std::string errors;
+    } const cases[] = {
+        {{1}, lowpass, 0, ""},
+        {{0}, lowpass, 1, no_input_stop},
+        {{2}, db_stop, 1, ""},
+        {{0, 1, 2}, lowpass, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.closed));
+        const Outcome run = run_firdesign(c.input, {}, c.closed);
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.listing.find("Enter"), std::string::npos) << run.listing;
+        EXPECT_EQ(run.listing.find("firdesign:"), std::string::npos) << run.listing;
+        EXPECT_EQ(run.response.find("firdesign:"), std::string::npos) << run.response;
+        if (c.input == lowpass && c.status == 0) {
+            EXPECT_EQ(run.listing, golden("lowpass32", "pm.lst"));
+            EXPECT_EQ(run.response, golden("lowpass32", "r.dat"));
+        }
+        if (c.input == db_stop) {
+            EXPECT_TRUE(run.listing.starts_with(" deviation = ")) << run.listing;
+            EXPECT_EQ(crlf_lines(run.response).size(), 32u);
+        }
+        if (c.status == 1 && c.input == lowpass) {
+            EXPECT_EQ(run.listing, "");
+            EXPECT_EQ(run.response, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace firtest

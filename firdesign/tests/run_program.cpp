@@ -34,7 +34,8 @@ std::vector<std::string> crlf_lines(const std::string& text)
     return lines;
 }
 
-Outcome run_firdesign(const std::string& input, const std::function<void(const std::string&)>& prepare)
+Outcome run_firdesign(const std::string& input, const std::function<void(const std::string&)>& prepare,
+                      const std::vector<int>& closed)
 {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "firdesign_test_XXXXXX").string();
@@ -57,6 +58,10 @@ Outcome run_firdesign(const std::string& input, const std::function<void(const s
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        close(in);
+        close(out);
+        close(err);
+        for (int fd : closed) close(fd);
         execl(FIRDESIGN_PROGRAM, "firdesign", static_cast<char*>(nullptr));
         _exit(127);
     }
