@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "checked.h"
 #include "records.h"
@@ -64,6 +65,15 @@ int32_t walk_grid(const DesignRequest& rq, DesignProblem* pb);
 void build_grid(const DesignRequest& rq, DesignProblem& pb);
 void reformulate(const DesignRequest& rq, DesignProblem& pb);
 void starting_extremals(DesignProblem& pb);
+
+// Checks made before the exchange; each returns the stop message, or "" when
+// the design passes. edge_fault, once the edges are typed: every edge in
+// 0..0.5, no band's edges decreasing, each band above the one before.
+// zero_band_fault, once derived: a type 2 or 3 band that holds only f = 0.
+// grid_fault, once the grid is built: fewer grid points than extremals.
+std::string edge_fault(const DesignRequest& rq);
+std::string zero_band_fault(const DesignRequest& rq);
+std::string grid_fault(const DesignRequest& rq, const DesignProblem& pb);
 
 // Exchange.
 double bary_coef(const DesignProblem& pb, int32_t k, int32_t n, int32_t m);

@@ -16,6 +16,11 @@ int normal_stop(Sink& console)
     return 0;
 }
 
+void stop_on_fault(const std::string& fault)
+{
+    if (!fault.empty()) run_time_stop(fault);
+}
+
 }  // namespace
 
 void report_input_error(DesignRun& run)
@@ -64,6 +69,7 @@ int run_designer(std::FILE* in, std::FILE* out)
     write_record(console, std::string("   ") + edges);
     begin_request(rd);
     for (int32_t i = 1; i <= 2 * rq.band_count; ++i) rq.band_edge[i] = read_real(rd, edges);
+    stop_on_fault(edge_fault(rq));
 
     const char* values = "Enter desired value in each band";
     write_record(console, std::string("   ") + values);
@@ -81,11 +87,13 @@ int run_designer(std::FILE* in, std::FILE* out)
     }
 
     derive(rq, pb);
+    stop_on_fault(zero_band_fault(rq));
+    // Edges in order within 0 to 0.5 make at most 16 r + band_count points.
     if (walk_grid(rq, nullptr) > max_grid) {
-        run_time_stop("the band edges make a grid of more than " + std::to_string(max_grid) +
-                      " points (edges outside 0 to 0.5 or out of order)");
+        run_time_stop("the band edges make a grid of more than " + std::to_string(max_grid) + " points");
     }
     build_grid(rq, pb);
+    stop_on_fault(grid_fault(rq, pb));
     reformulate(rq, pb);
     starting_extremals(pb);
 

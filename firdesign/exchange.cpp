@@ -1,6 +1,8 @@
 // The Remez exchange: equiripple deviation on the current extremal set, the
 // interpolant in barycentric form, and the search for the new extremal set.
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "design.h"
 #include "fields.h"
@@ -225,7 +227,16 @@ double interp_at(const DesignProblem& pb, int32_t k, int32_t n)
         den += c;
         num += c * pb.ordinate[i];
     }
-    return checked_div(num, den, "the interpolant");
+    if (den == 0.0) {
+        // The barycentric terms cancel: the extremals have crowded together
+        // as the deviation fell far below the grid's single precision.
+        char dev[32];
+        std::snprintf(dev, sizeof dev, "%.1E", pb.deviation);
+        run_time_stop(std::string("the exchange cannot go on at a deviation of ") + dev +
+                      ": the design asks for more than single precision resolves;"
+                      " use fewer taps or narrower transition bands");
+    }
+    return num / den;
 }
 
 float weighted_error(const DesignProblem& pb, int32_t l)

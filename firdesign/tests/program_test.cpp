@@ -318,13 +318,17 @@ TEST(RunTimeStop, TableOfCases)
         {"end in the weights", "32 1 2\n0 .1 .15 .5\n1 0\n", "end of input in the reply to \"Enter weight", "",
          nullptr},
         {"eleven bands", "32 1 11\n", "band count 11 is above the 10 bands", "", nullptr},
-        {"grid past its end", "32 1 1\n0 5\n1\n1\n", "the band edges make a grid of more than 1045 points", "",
+        {"edge far outside 0 to 0.5", "32 1 1\n0 5\n1\n1\n", "band 1: the upper edge 5 is outside 0 to 0.5", "",
          nullptr},
-        {"edges out of order past the end", "128 1 2\n.5 -.5 -.5 .5\n1 0\n1 1\n",
-         "the band edges make a grid of more than 1045 points", "", nullptr},
+        {"edges out of order and outside", "128 1 2\n.5 -.5 -.5 .5\n1 0\n1 1\n",
+         "band 1: the upper edge -0.5 is outside 0 to 0.5", "", nullptr},
         {"zero weight", "32 1 2\n0 .1 .15 .5\n1 0\n1 0\n", "division by zero in the deviation", "", nullptr},
-        {"sloped band at f = 0", "32 2 2\n0 .2 0 .5\n1 1\n1 1\n", "division by zero in the weight of band 2 at f = 0",
-         "", nullptr},
+        {"sloped band back at f = 0", "32 2 2\n0 .2 0 .5\n1 1\n1 1\n",
+         "band 2: the lower edge 0 is not above the upper edge 0.2 of band 1", "", nullptr},
+        {"deviation beyond single precision", "128,1,2\n0 .02 .132 .5\n1 0\n1 1\n",
+         "the exchange cannot go on at a deviation of 3.3E-27: the design asks for more than single precision "
+         "resolves; use fewer taps or narrower transition bands",
+         " deviation = ", nullptr},
         {"logarithm in the db row", "32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n",
          "logarithm of the non-positive value", " deviation = ", nullptr},
         {"listing cannot be opened", lowpass, "cannot open pm.lst for writing: Is a directory", nullptr,
@@ -346,6 +350,51 @@ TEST(RunTimeStop, TableOfCases)
         if (c.listing_start) {
             EXPECT_TRUE(run.listing.starts_with(c.listing_start)) << run.listing;
         }
+    }
+}
+
+// Bands the design cannot be made from are refused before the exchange
+// starts: one line naming the band and the rule, status 1, nothing in the
+// files. Edges are checked as soon as they are typed.
+TEST(RunTimeStop, BandsRefusedBeforeTheExchange)
+{
+    const std::string after_edges = first_prompt + "\n  Enter band edges\n";
+    const std::string after_all = first_prompt + band_prompts + "\n";
+    struct Case {
+        const char* input;
+        const char* message;
+        const std::string& console;
+    } const cases[] = {
+        {"32,1,2\n0 .1 .5 .15\n1 0\n1 1\n",
+         "band 2: the upper edge 0.15 is below the lower edge 0.5; a band's edges must not decrease", after_edges},
+        {"32,1,2\n0 .2 .1 .5\n1 0\n1 1\n", "band 2: the lower edge 0.1 is not above the upper edge 0.2 of band 1",
+         after_edges},
+        {"32,1,2\n0 .2 .2 .5\n1 0\n1 1\n", "band 2: the lower edge 0.2 is not above the upper edge 0.2 of band 1",
+         after_edges},
+        {"32,1,2\n0 .1 .15 .51\n1 0\n1 1\n", "band 2: the upper edge 0.51 is outside 0 to 0.5", after_edges},
+        {"32,1,1\n.5 .5\n1\n1\n",
+         "band 1 has no width (0.5 to 0.5), and the bands give 0 grid points where a 32-tap filter needs 17; "
+         "widen the bands",
+         after_all},
+        {"32,1,1\n.3 .31\n1\n1\n", "the bands are too narrow: they give 6 grid points where a 32-tap filter needs 17",
+         after_all},
+        {"31,3,1\n0 0\n1\n1\n",
+         "band 1 holds only f = 0, where the response of a Hilbert transformer is always 0; "
+         "give the band an upper edge above 0",
+         after_all},
+        {"32,2,1\n0 0\n1\n1\n", "band 1 holds only f = 0, where the response of a differentiator is always 0",
+         after_all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Outcome run = run_firdesign(c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.starts_with(std::string("firdesign: ") + c.message)) << run.errors;
+        EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << "one line";
+        EXPECT_EQ(run.console, c.console);
+        EXPECT_TRUE(run.listing_exists);
+        EXPECT_EQ(run.listing, "");
+        EXPECT_EQ(run.response, "");
     }
 }
 
