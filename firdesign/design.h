@@ -87,14 +87,38 @@ void recover_coefficients(DesignProblem& pb);
 
 // Impulse response and listings.
 using HalfResponse = Vec<float, max_slots>;
+using FullResponse = Vec<float, 2 * max_slots>;   // taps 1..N in tap order
 void build_response(const DesignRequest& rq, const DesignProblem& pb, HalfResponse& h);
 void full_response(const DesignRequest& rq, const DesignProblem& pb, const HalfResponse& h,
-                   Vec<float, 2 * max_slots>& taps);
+                   FullResponse& taps);
 void write_listing(const DesignRequest& rq, const DesignProblem& pb, const HalfResponse& h,
                    DesignRun& run, Sink& response);
 
+// What the written taps give. GridTarget holds the desired values and
+// weights of the grid as the bands ask for them, kept before the
+// reformulation changes them.
+struct GridTarget {
+    Vec<float, max_grid> desired{};
+    Vec<float, max_grid> weight{};
+};
+struct TapCheck {
+    bool realised = true;    // the taps give the design within its limit (verify.cpp)
+    int32_t unfit_tap = 0;   // first tap whose response file line is not a finite number, or 0
+    double largest = 0;      // largest weighted error of the written taps on the grid
+};
+void keep_target(const DesignProblem& pb, GridTarget& target);
+// The tap as its response file line reads back; false when the line is not
+// a finite number (asterisks for a tap that does not fit).
+bool written_tap(float v, double& written);
+// Measures the taps as written against the target on the grid of pb.
+TapCheck check_taps(const DesignRequest& rq, const DesignProblem& pb, const GridTarget& target,
+                    const FullResponse& taps);
+// The records saying that the taps do not realise the design, and what to change.
+void report_unrealised(Sink& out, const TapCheck& check, double deviation);
+
 // The whole program: dialogue on in/console, design, outputs. Returns the
-// exit status of the normal ends (0); run-time stops do not return.
+// exit status of the normal ends: 0, or 1 when the taps do not realise the
+// design; run-time stops do not return.
 int run_designer(std::FILE* in, std::FILE* out);
 
 }  // namespace firdesign

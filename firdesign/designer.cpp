@@ -10,10 +10,10 @@ namespace firdesign {
 
 namespace {
 
-int normal_stop(Sink& console)
+int normal_stop(Sink& console, int status = 0)
 {
     write_console_text(console, "\nStop - Program terminated.\n");
-    return 0;
+    return status;
 }
 
 void stop_on_fault(const std::string& fault)
@@ -94,6 +94,8 @@ int run_designer(std::FILE* in, std::FILE* out)
     }
     build_grid(rq, pb);
     stop_on_fault(grid_fault(rq, pb));
+    GridTarget target;
+    keep_target(pb, target);
     reformulate(rq, pb);
     starting_extremals(pb);
 
@@ -106,9 +108,17 @@ int run_designer(std::FILE* in, std::FILE* out)
     write_listing(rq, pb, h, run, response);
     run.listing_dest = &console;
     write_listing(rq, pb, h, run, response);
+
+    FullResponse taps{};
+    full_response(rq, pb, h, taps);
+    const TapCheck check = check_taps(rq, pb, target, taps);
+    if (!check.realised) {
+        report_unrealised(listing, check, pb.deviation);
+        report_unrealised(console, check, pb.deviation);
+    }
     write_record(console, std::string(10, ' ') + "filter specs are in the file pm.lst");
     write_record(console, std::string(10, ' ') + "impulse response is in file r.dat");
-    return normal_stop(console);
+    return normal_stop(console, check.realised ? 0 : 1);
 }
 
 }  // namespace firdesign

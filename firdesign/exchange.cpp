@@ -15,6 +15,9 @@ constexpr int32_t max_iterations = 25;
 // Margin by which an end candidate must beat the level of the extremal it
 // would displace.
 constexpr float end_margin = 1.00001f;
+// About the spacing of single-precision values near 1 (2^-23): a deviation
+// below it is lost in the grid's desired values.
+constexpr double single_resolution = 1.2e-7;
 
 // The steps of the extremal search; each names a block of the search below.
 enum class Step {
@@ -228,13 +231,17 @@ double interp_at(const DesignProblem& pb, int32_t k, int32_t n)
         num += c * pb.ordinate[i];
     }
     if (den == 0.0) {
-        // The barycentric terms cancel: the extremals have crowded together
-        // as the deviation fell far below the grid's single precision.
+        // The barycentric terms cancel: the extremals have crowded together,
+        // mostly as the deviation fell far below the grid's single precision.
         char dev[32];
-        std::snprintf(dev, sizeof dev, "%.1E", pb.deviation);
-        run_time_stop(std::string("the exchange cannot go on at a deviation of ") + dev +
-                      ": the design asks for more than single precision resolves;"
-                      " use fewer taps or narrower transition bands");
+        std::snprintf(dev, sizeof dev, "%.1E", std::fabs(pb.deviation));
+        const char* advice = ": use fewer taps or narrower transition bands";
+        if (std::fabs(pb.deviation) < single_resolution) {
+            run_time_stop(std::string("the deviation has fallen to ") + dev +
+                          ", below what single precision resolves, and the exchange cannot go on" + advice);
+        }
+        run_time_stop(std::string("the exchange has broken down at a deviation of ") + dev +
+                      ", its interpolant beyond single precision" + advice);
     }
     return num / den;
 }

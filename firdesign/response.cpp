@@ -38,7 +38,7 @@ void build_response(const DesignRequest& rq, const DesignProblem& pb, HalfRespon
 }
 
 void full_response(const DesignRequest& rq, const DesignProblem& pb, const HalfResponse& h,
-                   Vec<float, 2 * max_slots>& taps)
+                   FullResponse& taps)
 {
     const int32_t r = pb.term_count;
     for (int32_t k = 1; k <= r; ++k) taps[k] = h[k];
@@ -83,7 +83,7 @@ void write_impulse_response(const DesignRequest& rq, const DesignProblem& pb, co
     if (rq.antisymmetric && rq.odd_length == 1) {
         write_record(out, blanks(13) + "h(" + int_field(r + 1, 2) + ") = 0.0 ");
     }
-    Vec<float, 2 * max_slots> taps{};
+    FullResponse taps{};
     full_response(rq, pb, h, taps);
     for (int32_t k = 1; k <= n; ++k) write_record(response, tap_line(taps[k]));
 }

@@ -45,6 +45,7 @@ Outcome run_design(const std::string& input, const Filter& filter)
     EXPECT_TRUE(run.console.ends_with("\n         filter specs are in the file pm.lst"
                                       "\n         impulse response is in file r.dat" + stop_line));
     const double listed = listed_deviation(run.listing);
+    EXPECT_EQ(run.listing.find("do not realise"), std::string::npos);
     const Optimality o = check_optimality(filter, parse_taps(run.response), listed);
     EXPECT_TRUE(is_optimal(o, listed)) << "deviation " << listed << ", largest error " << o.largest_error << ", "
                                        << o.alternations << " alternations of " << o.needed;
@@ -287,6 +288,58 @@ TEST(Listing, DeviationRowDividesByTheWeight)
     EXPECT_NE(run.listing.find(row), std::string::npos) << row;
 }
 
+// After the listing, the taps as written to "r.dat" are measured on the
+// design's grid: where they miss the listed deviation by far, or a tap does
+// not fit its field, the listing and the console say so after the band table
+// and the run ends with status 1, the files complete.
+TEST(TapCheck, TapsThatDoNotRealiseTheDesign)
+{
+    const std::string closing = "\n         filter specs are in the file pm.lst"
+                                "\n         impulse response is in file r.dat" + stop_line;
+    struct Case {
+        const char* input;
+        int length;
+        std::vector<std::string> finding;   // the lines after the verdict's first; empty for a realised design
+    } const cases[] = {
+        {"96,1,1\n0 .2\n1\n1\n", 96, {"Tap  16 in r.dat is not a number that fits its field."}},
+        {"96 1 2\n0 .2 .4 .5\n1 0\n1 1\n", 96,
+         {"On the design's grid the taps in r.dat reach a weighted error of  .75394470E+04",
+          "where the listed deviation is  .62508894E-07."}},
+        // A deviation of 6E-8 that rounding takes to 1E-6: within what single precision carries.
+        {"96 1 2\n0 .2 .3 .5\n1 0\n1 1\n", 96, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Outcome run = run_firdesign(c.input);
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(crlf_lines(run.response).size(), static_cast<size_t>(c.length));
+        const std::vector<std::string> lines = crlf_lines(run.listing);
+        if (c.finding.empty()) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.listing.find("do not realise"), std::string::npos);
+            EXPECT_TRUE(lines.back().starts_with("  deviation in db")) << lines.back();
+            EXPECT_TRUE(run.console.ends_with("\n" + lines.back().substr(1) + closing));
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        std::vector<std::string> verdict = {"***the taps do not realise the design***"};
+        verdict.insert(verdict.end(), c.finding.begin(), c.finding.end());
+        verdict.push_back("Single precision cannot carry this design: use fewer taps,");
+        verdict.push_back("narrower transition bands, or bands that cover 0 to 0.5.");
+        // pm.lst: the listing as before, then the verdict; the console: its
+        // own pass, the verdict, the closing lines.
+        ASSERT_GT(lines.size(), verdict.size());
+        const size_t v = lines.size() - verdict.size();
+        EXPECT_TRUE(lines[v - 1].starts_with("  deviation in db")) << lines[v - 1];
+        std::string shown = "\n" + lines[v - 1].substr(1);
+        for (size_t i = 0; i < verdict.size(); ++i) {
+            EXPECT_EQ(lines[v + i], " " + verdict[i]);
+            shown += "\n" + verdict[i];
+        }
+        EXPECT_TRUE(run.console.ends_with(shown + closing)) << run.console;
+    }
+}
+
 // Run-time stops: one line on standard error, status 1, the files keep what
 // was written before the stop.
 struct StopCase {
@@ -326,8 +379,12 @@ TEST(RunTimeStop, TableOfCases)
         {"sloped band back at f = 0", "32 2 2\n0 .2 0 .5\n1 1\n1 1\n",
          "band 2: the lower edge 0 is not above the upper edge 0.2 of band 1", "", nullptr},
         {"deviation beyond single precision", "128,1,2\n0 .02 .132 .5\n1 0\n1 1\n",
-         "the exchange cannot go on at a deviation of 3.3E-27: the design asks for more than single precision "
-         "resolves; use fewer taps or narrower transition bands",
+         "the deviation has fallen to 3.3E-27, below what single precision resolves, and the exchange cannot go on: "
+         "use fewer taps or narrower transition bands",
+         " deviation = ", nullptr},
+        {"exchange broken down", "72 1 3\n0 .054 .184 .192 .346 .5\n0 1 1\n1 10 10\n",
+         "the exchange has broken down at a deviation of 4.5E+00, its interpolant beyond single precision: "
+         "use fewer taps or narrower transition bands",
          " deviation = ", nullptr},
         {"logarithm in the db row", "32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n",
          "logarithm of the non-positive value", " deviation = ", nullptr},
