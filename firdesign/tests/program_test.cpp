@@ -354,6 +354,11 @@ void directory_for_listing(const std::string& dir) { mkdir((dir + "/pm.lst").c_s
 void directory_for_response(const std::string& dir) { mkdir((dir + "/r.dat").c_str(), 0755); }
 void full_listing(const std::string& dir) { symlink("/dev/full", (dir + "/pm.lst").c_str()); }
 void full_response(const std::string& dir) { symlink("/dev/full", (dir + "/r.dat").c_str()); }
+void directory_for_input(const std::string& dir)
+{
+    unlink((dir + "/stdin.txt").c_str());
+    mkdir((dir + "/stdin.txt").c_str(), 0755);
+}
 
 TEST(RunTimeStop, TableOfCases)
 {
@@ -392,6 +397,7 @@ TEST(RunTimeStop, TableOfCases)
          directory_for_listing},
         {"response cannot be opened", lowpass, "cannot open r.dat for writing: Is a directory", "",
          directory_for_response},
+        {"console cannot be read", lowpass, "cannot read the console: Is a directory", "", directory_for_input},
         {"listing cannot be written", lowpass, "cannot write pm.lst: No space left on device", nullptr, full_listing},
         {"response cannot be written", lowpass, "cannot write r.dat: No space left on device", " deviation = ",
          full_response},
