@@ -1,5 +1,6 @@
 // The text console: standard input and output when headless; in a window
 // the screen by teletype and the keyboard BIOS, with echo and Backspace.
+// Messages that end the program go to standard error.
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,13 +34,19 @@ bool conline(Pc& pc, std::string& line) {
     line.clear();
     if (!pc.win) {
         int c;
-        bool any = false;
+        bool any = false, nul = false;
         while ((c = std::getchar()) != EOF) {
             any = true;
             if (c == '\n') break;
-            line.push_back(static_cast<char>(c));
+            if (c == '\0') nul = true;
+            if (line.size() < conmax) line.push_back(static_cast<char>(c));
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (nul) {
+            // No keyboard types a NUL: the reply is not text.
+            line.clear();
+            conout(pc, "?malformed reply (a NUL byte in it): taken as an empty line\n");
+        }
         return any;
     }
     for (;;) {
@@ -64,12 +71,13 @@ bool conline(Pc& pc, std::string& line) {
     }
 }
 
+// Standard error only: headless the console is standard output, where
+// the message would be a second copy, and a window closes at the exit.
 void confatal(Pc& pc, std::string_view text) {
-    conout(pc, text);
-    conout(pc, "\n");
+    (void)pc;
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
-    if (pc.win) pcrefresh(pc);
+    std::fflush(stderr);
     std::exit(1);
 }
 

@@ -2,8 +2,14 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tarvo {
 
@@ -35,41 +41,64 @@ enum : uint8_t {
 };
 constexpr uint16_t psf1seq = 0xFFFE;  // starts a sequence of characters
 constexpr uint16_t psf1end = 0xFFFF;  // ends the list of one glyph
+constexpr size_t fontmax = 64 * 1024;  // bytes of a font once decompressed, at most
 
-bool gzreadall(const std::string& path, std::vector<uint8_t>& data, std::string& error) {
-    gzFile f = gzopen(path.c_str(), "rb");
+// Reads a regular file through zlib (gzipped or plain), at most fontmax
+// bytes once decompressed. missing: the file is not there.
+bool gzreadall(const std::string& path, std::vector<uint8_t>& data, bool& missing, std::string& error) {
+    missing = false;
+    // Not blocking at the open: a FIFO is refused below, not waited for.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file";
+        ::close(fd);
+        return false;
+    }
+    gzFile f = gzdopen(fd, "rb");
     if (f == nullptr) {
-        error = "cannot open " + path;
+        error = "cannot read " + path + ": " + std::strerror(errno != 0 ? errno : ENOMEM);
+        ::close(fd);
         return false;
     }
     uint8_t buf[8192];
     for (;;) {
-        int n = gzread(f, buf, sizeof buf);
+        errno = 0;
+        const int n = gzread(f, buf, sizeof buf);
         if (n < 0) {
+            const int err = errno;
             int code = 0;
-            error = path + ": " + gzerror(f, &code);
+            const char* why = gzerror(f, &code);
+            error = "cannot read " + path + ": " + (code == Z_ERRNO && err != 0 ? std::strerror(err) : why);
             gzclose(f);
             return false;
         }
         if (n == 0) break;
+        if (data.size() + static_cast<size_t>(n) > fontmax) {
+            error = path + ": more than " + std::to_string(fontmax >> 10) + " KB once decompressed; not a console font";
+            gzclose(f);
+            return false;
+        }
         data.insert(data.end(), buf, buf + n);
     }
     gzclose(f);
     return true;
 }
 
-}  // namespace
-
-char32_t cp437(uint8_t c) {
-    if (c == 0) return 0;
-    if (c < 32) return cplow[c];
-    if (c < 127) return c;
-    return cphigh[c - 127];
-}
-
-bool fontload(const std::string& path, int height, Font& font, std::string& error) {
+// fontload, and whether the file is missing.
+bool fontrd(const std::string& path, int height, Font& font, bool& missing, std::string& error) {
     std::vector<uint8_t> d;
-    if (!gzreadall(path, d, error)) return false;
+    if (!gzreadall(path, d, missing, error)) return false;
     if (d.size() < 4 || d[0] != psf1magic0 || d[1] != psf1magic1) {
         error = path + ": not a PSF1 font";
         return false;
@@ -120,15 +149,30 @@ bool fontload(const std::string& path, int height, Font& font, std::string& erro
     return true;
 }
 
+}  // namespace
+
+char32_t cp437(uint8_t c) {
+    if (c == 0) return 0;
+    if (c < 32) return cplow[c];
+    if (c < 127) return c;
+    return cphigh[c - 127];
+}
+
+bool fontload(const std::string& path, int height, Font& font, std::string& error) {
+    bool missing = false;
+    return fontrd(path, height, font, missing, error);
+}
+
 bool fontsload(const std::string& dir, Font& font14, Font& font8, std::string& error) {
     const std::string base = dir.empty() ? std::string(fontdir) : dir;
-    if (!fontload(base + "/" + font14file, 14, font14, error) ||
-        !fontload(base + "/" + font8file, 8, font8, error)) {
+    bool missing = false;
+    if (fontrd(base + "/" + font14file, 14, font14, missing, error) &&
+        fontrd(base + "/" + font8file, 8, font8, missing, error))
+        return true;
+    if (missing)
         error += " (the console fonts come with the Debian package console-setup-linux;"
                  " TARVO_FONTDIR names another folder)";
-        return false;
-    }
-    return true;
+    return false;
 }
 
 }  // namespace tarvo

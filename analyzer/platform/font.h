@@ -23,11 +23,13 @@ extern const char* const font8file;
 char32_t cp437(uint8_t c);
 
 // Reads a gzipped PSF1 font whose characters are `height` lines high.
-// False with a message naming the file when it is missing or malformed.
+// False with a message naming the file when it cannot be opened or read
+// (with the system's reason), is not a regular file, holds more than
+// 64 KB once decompressed, or is malformed.
 bool fontload(const std::string& path, int height, Font& font, std::string& error);
 
-// Both fonts from dir (empty: the default folder), with a message that
-// names the package that holds them when they are missing.
+// Both fonts from dir (empty: the default folder); when one is missing
+// the message names the package that holds them.
 bool fontsload(const std::string& dir, Font& font14, Font& font8, std::string& error);
 
 }  // namespace tarvo

@@ -50,6 +50,7 @@ struct Pc {
     long frame = 1;      // main-loop frame, from 1 at power-on
     long idle = 0;       // input polls since the last frame that delivered nothing
     bool quit = false;
+    bool failed = false; // a snapshot could not be written
 };
 
 // An input poll of the program (int 16h 00h/01h, int 33h 3/5): script

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/bda.h"
 #include "platform/cga.h"
 #include "platform/kbd.h"
@@ -28,10 +31,15 @@ void mousepos(Pc& pc, int x, int y) {
     msmove(pc.mouse, x, y * pc.mouse.height / imgheight(pc));
 }
 
+// A snapshot that fails is reported at once; the run goes on, and ends
+// with status 1.
 void snapshot(Pc& pc, const std::string& file) {
     pcrender(pc, pc.img);
     std::string error;
-    if (!pngsnap(file, pc.img, pcvalues(pc), error)) std::fprintf(stderr, "tarvo: %s\n", error.c_str());
+    if (!pngsnap(file, pc.img, pcvalues(pc), error)) {
+        std::fprintf(stderr, "tarvo: %s\n", error.c_str());
+        pc.failed = true;
+    }
 }
 
 void deliver(Pc& pc, const Step& st) {
@@ -99,17 +107,42 @@ void present(Pc& pc) {
     pc.shown = Clock::now();
 }
 
-bool envnum(const char* name, long& v, std::string& error) {
+// The value of variable name without the blanks around it; empty when
+// the variable is unset.
+std::string envval(const char* name) {
     const char* s = std::getenv(name);
-    if (s == nullptr || *s == '\0') return true;
-    char* end = nullptr;
+    std::string v = s != nullptr ? s : "";
+    const size_t first = v.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return v.substr(first, v.find_last_not_of(" \t") - first + 1);
+}
+
+std::string badval(const char* name, const char* what) {
+    const char* s = std::getenv(name);
+    return std::string(name) + ": bad value \"" + s + "\" (" + what + ")";
+}
+
+bool envnum(const char* name, long& v, std::string& error) {
+    const std::string s = envval(name);
+    if (s.empty()) return true;
     errno = 0;
-    long n = std::strtol(s, &end, 10);
-    if (errno != 0 || end == s || *end != '\0' || n < 0) {
-        error = std::string(name) + ": bad value \"" + s + "\" (a whole number of frames, 0 or more)";
+    const long n = std::strtol(s.c_str(), nullptr, 10);
+    if (s.find_first_not_of("0123456789") != std::string::npos || errno != 0) {
+        error = badval(name, "a whole number of frames, 0 or more");
         return false;
     }
     v = n;
+    return true;
+}
+
+bool envflag(const char* name, bool& v, std::string& error) {
+    const std::string s = envval(name);
+    if (s.empty()) return true;
+    if (s != "0" && s != "1") {
+        error = badval(name, "0 or 1");
+        return false;
+    }
+    v = s == "1";
     return true;
 }
 
@@ -170,6 +203,18 @@ void pcrender(Pc& pc, ScreenImage& img) {
 
 int pcvalues(const Pc& pc) { return pc.mem[0x400 + bdamode] == vmcga ? 2 : 16; }
 
+void pcfds() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor: fd itself, those below it being open.
+        const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (got >= 0 && got != fd) {
+            ::dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
+
 bool pccfg(PcConfig& cfg, std::string& error) {
     const char* v = std::getenv("TARVO_VIDEO");
     cfg.headless = v != nullptr && std::string(v) == "none";
@@ -177,8 +222,8 @@ bool pccfg(PcConfig& cfg, std::string& error) {
     cfg.script = s != nullptr ? s : "";
     cfg.frames = 0;
     if (!envnum("TARVO_FRAMES", cfg.frames, error)) return false;
-    const char* m = std::getenv("TARVO_MOUSE");
-    cfg.mouse = !(m != nullptr && std::string(m) == "0");
+    cfg.mouse = true;
+    if (!envflag("TARVO_MOUSE", cfg.mouse, error)) return false;
     const char* f = std::getenv("TARVO_FONTDIR");
     cfg.fontdir = f != nullptr ? f : "";
     return true;
@@ -218,5 +263,7 @@ void pcframe(Pc& pc) {
 }
 
 bool pcquit(const Pc& pc) { return pc.quit; }
+
+bool pcfail(const Pc& pc) { return pc.failed; }
 
 }  // namespace tarvo

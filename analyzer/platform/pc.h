@@ -33,10 +33,11 @@ constexpr uint16_t mkw(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi
 
 // How the machine is presented. pccfg() fills it from the environment:
 //   TARVO_VIDEO   "none" for headless, anything else or unset: window
-//   TARVO_SCRIPT  input script file (headless and window alike)
+//   TARVO_SCRIPT  input script file or pipe (headless and window alike)
 //   TARVO_FRAMES  end after this many main-loop frames (0: never)
-//   TARVO_MOUSE   "0": no mouse driver installed
+//   TARVO_MOUSE   0: no mouse driver installed; 1 (the default): one is
 //   TARVO_FONTDIR folder of the console fonts (default /usr/share/consolefonts)
+// Numbers may have blanks around them; an empty value is the default.
 struct PcConfig {
     bool headless = false;
     std::string script;
@@ -54,6 +55,11 @@ struct PcConfig {
 // services by segment:offset (the palette table of int 10h 1002h, ...):
 // 64 KB from pcbuf:0000. Nothing of the machine lives there.
 constexpr uint16_t pcbuf = 0x2000;
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens later becomes its standard input,
+// output or error. The first thing the program does.
+void pcfds();
 
 // Reads the environment into cfg; false with a message naming the
 // variable when a value is malformed.
@@ -88,13 +94,22 @@ void pcframe(Pc& pc);
 // the caller then ends the program the way its exit command does.
 bool pcquit(const Pc& pc);
 
+// True once a snapshot of the input script could not be written (each
+// failure is reported on standard error when it happens): the program
+// then ends with status 1 however it ends.
+bool pcfail(const Pc& pc);
+
 // Text console: the 80 x 25 text screen and the window's keyboard, or
 // standard output and standard input when headless.
 void conout(Pc& pc, std::string_view text);
-// Reads one line without its end; false at the end of input.
+// Reads one line without its end; false at the end of input. A reply
+// that holds a NUL byte is malformed: the console says so and the reply
+// counts as an empty line, never as the text before the NUL. At most
+// conmax characters of a line are kept; the rest of it is read and dropped.
 bool conline(Pc& pc, std::string& line);
-// A message that ends the program: on the console and on standard error,
-// then the program ends with status 1.
+constexpr size_t conmax = 4096;
+// A message that ends the program, written once, on standard error; the
+// program then ends with status 1.
 [[noreturn]] void confatal(Pc& pc, std::string_view text);
 
 // The environment variables above and the window's controls, for --help.

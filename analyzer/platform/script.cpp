@@ -3,10 +3,39 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace tarvo {
 
 namespace {
+
+constexpr size_t echolen = 80;  // characters of a line or word a message shows
+
+// Text of the script as a message shows it: its first 80 characters,
+// "..." when there are more, control characters as \xNN.
+std::string echo(std::string_view text) {
+    size_t cut = text.size();
+    if (cut > echolen) {
+        cut = echolen;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // inside a UTF-8 character
+    }
+    std::string out;
+    for (size_t i = 0; i < cut; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (cut < text.size()) out += "...";
+    return out;
+}
+
+// A word of a line in quotes, for a message.
+std::string quote(std::string_view w) { return "\"" + echo(w) + "\""; }
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> w;
@@ -34,7 +63,7 @@ bool number(std::string_view s, long lo, long hi, long& v) {
 std::string parseline(std::string_view line, Step& st) {
     const std::vector<std::string_view> w = words(line);
     if (w.size() < 2) return "expected FRAME ACTION ARGS";
-    if (!number(w[0], 1, 1000000000L, st.frame)) return "bad frame number \"" + std::string(w[0]) + "\"";
+    if (!number(w[0], 1, 1000000000L, st.frame)) return "bad frame number " + quote(w[0]);
     const std::string_view act = w[1];
     const size_t nargs = w.size() - 2;
 
@@ -46,8 +75,8 @@ std::string parseline(std::string_view line, Step& st) {
     };
     auto point = [&](std::string_view xs, std::string_view ys, std::string& why) {
         long x = 0, y = 0;
-        if (!number(xs, 0, 639, x)) why = "bad x \"" + std::string(xs) + "\" (0..639)";
-        else if (!number(ys, 0, 349, y)) why = "bad y \"" + std::string(ys) + "\" (0..349)";
+        if (!number(xs, 0, 639, x)) why = "bad x " + quote(xs) + " (0..639)";
+        else if (!number(ys, 0, 349, y)) why = "bad y " + quote(ys) + " (0..349)";
         st.x = static_cast<int>(x);
         st.y = static_cast<int>(y);
         return why.empty();
@@ -57,16 +86,16 @@ std::string parseline(std::string_view line, Step& st) {
     if (act == "key") {
         st.action = Step::key;
         if (nargs != 1) return "key takes one key";
-        if (!keyname(w[2], st.pckey)) return "unknown key \"" + std::string(w[2]) + "\"";
+        if (!keyname(w[2], st.pckey)) return "unknown key " + quote(w[2]);
     } else if (act == "press" || act == "down") {
         st.action = act == "press" ? Step::press : Step::down;
         if (nargs != 3) return std::string(act) + " takes a button and X Y";
-        if (!button(w[2])) return "bad button \"" + std::string(w[2]) + "\" (left or right)";
+        if (!button(w[2])) return "bad button " + quote(w[2]) + " (left or right)";
         if (!point(w[3], w[4], why)) return why;
     } else if (act == "up") {
         st.action = Step::up;
         if (nargs != 1) return "up takes a button";
-        if (!button(w[2])) return "bad button \"" + std::string(w[2]) + "\" (left or right)";
+        if (!button(w[2])) return "bad button " + quote(w[2]) + " (left or right)";
     } else if (act == "move") {
         st.action = Step::move;
         if (nargs != 2) return "move takes X Y";
@@ -76,7 +105,7 @@ std::string parseline(std::string_view line, Step& st) {
         if (nargs != 1) return "snap takes one file name";
         st.file = std::string(w[2]);
     } else {
-        return "unknown action \"" + std::string(act) + "\"";
+        return "unknown action " + quote(act);
     }
     return {};
 }
@@ -98,13 +127,14 @@ bool scriptparse(std::string_view text, std::string_view name, Script& s, std::s
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string_view::npos || line[first] == '#') continue;
         Step st;
-        std::string why = parseline(line, st);
+        const size_t nul = line.find('\0');
+        std::string why = nul != std::string_view::npos ? "a NUL byte at column " + std::to_string(nul + 1)
+                                                        : parseline(line, st);
         if (why.empty() && !s.steps.empty() && st.frame < s.steps.back().frame)
             why = "frame " + std::to_string(st.frame) + " comes after frame " +
                   std::to_string(s.steps.back().frame);
         if (!why.empty()) {
-            error = std::string(name) + " line " + std::to_string(lineno) + ": \"" +
-                    std::string(line) + "\": " + why;
+            error = std::string(name) + " line " + std::to_string(lineno) + ": " + quote(line) + ": " + why;
             s = Script{};
             return false;
         }
@@ -114,19 +144,25 @@ bool scriptparse(std::string_view text, std::string_view name, Script& s, std::s
 }
 
 bool scriptload(const std::string& path, Script& s, std::string& error) {
+    // A file or a pipe (TARVO_SCRIPT=<(generator)): read to its end.
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
-        error = "TARVO_SCRIPT: cannot open " + path;
+        error = "TARVO_SCRIPT: cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     std::string text;
-    char buf[4096];
+    char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool bad = std::ferror(f) != 0;
+    while (text.size() <= scriptmax && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    const int err = std::ferror(f) == 0 ? 0 : errno != 0 ? errno : EIO;
     std::fclose(f);
-    if (bad) {
-        error = "TARVO_SCRIPT: cannot read " + path;
+    if (err != 0) {
+        error = "TARVO_SCRIPT: cannot read " + path + ": " + std::strerror(err);
+        return false;
+    }
+    if (text.size() > scriptmax) {
+        error = "TARVO_SCRIPT: " + path + " holds more than " + std::to_string(scriptmax >> 20) +
+                " MB, the most an input script may hold";
         return false;
     }
     return scriptparse(text, "TARVO_SCRIPT " + path, s, error);

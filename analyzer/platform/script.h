@@ -32,9 +32,17 @@ struct Script {
     size_t next = 0;  // first step not yet taken
 };
 
-// Parses the text of a script; false with "NAME line N: TEXT: what is
-// wrong" for the first malformed line (name: the file's name, for the message).
+// Parses the text of a script; false with "NAME line N: "TEXT": what is
+// wrong" for the first malformed line (name: the file's name, for the
+// message). A line that holds a NUL byte is malformed. TEXT is the line's
+// first 80 characters, "..." when it is longer, control characters as \xNN.
 bool scriptparse(std::string_view text, std::string_view name, Script& s, std::string& error);
+
+// The most a script may hold: 16 MB.
+constexpr size_t scriptmax = size_t{16} << 20;
+
+// Reads and parses a script file or pipe; false with a message (the
+// system's reason when it cannot be read, or the size limit).
 bool scriptload(const std::string& path, Script& s, std::string& error);
 
 }  // namespace tarvo

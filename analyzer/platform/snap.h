@@ -8,8 +8,10 @@ namespace tarvo {
 
 struct ScreenImage;
 
-// values: palette entries to write (16, or 2 in mode 6). False with a
-// message naming the file on failure.
+// values: palette entries to write (16, or 2 in mode 6). The file is
+// written beside path under a temporary name and renamed to path only
+// when whole; an existing path that is not a regular file is refused. False
+// with "snap PATH: the reason" on failure, and then path is as it was.
 bool pngsnap(const std::string& path, const ScreenImage& img, int values, std::string& error);
 
 }  // namespace tarvo

@@ -103,6 +103,19 @@ bool cpugl(const SDL_RendererInfo& info)
     return false;
 }
 
+// SDL's video drivers that open no display: they draw nowhere, and
+// evdev reads the console's keyboard without showing anything.
+bool displayless(const char* driver)
+{
+    for (const char* d : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(driver, d) == 0)
+            return true;
+    return false;
+}
+
+constexpr const char* nodisplay = "no display could be opened";
+constexpr const char* nowindow = "TARVO_VIDEO=none runs without one";
+
 std::string sdlerr(const char* what)
 {
     return std::string(what) + " failed: " + SDL_GetError();
@@ -185,11 +198,23 @@ bool Window::open(std::string& error)
     // would otherwise make an OpenGL texture of: on a display without a
     // GPU that costs more than the whole software renderer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Asked for by name, any driver is taken, including those that show
+    // nothing (offscreen, dummy, ...); SDL's own choice must be a display.
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool named = hint != nullptr && *hint != '\0';
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = sdlerr("SDL_InitSubSystem(SDL_INIT_VIDEO)");
+        if (!named)
+            error = error + "; " + nodisplay + "; " + nowindow;
         return false;
     }
     video = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!named && driver != nullptr && displayless(driver)) {
+        error = std::string(nodisplay) + " (SDL found only its \"" + driver + "\" video driver, which shows nothing); " +
+                nowindow;
+        return false;
+    }
 
     win = SDL_CreateWindow("tarvo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winw0, winh0,
                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -3,9 +3,17 @@
 // window, and the fonts.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/resource.h>
 
 #include "platform/bda.h"
 #include "platform/ega.h"
@@ -13,6 +21,7 @@
 #include "platform/snap.h"
 #include "testing/headless.h"
 #include "testing/png.h"
+#include "testing/scratch.h"
 
 namespace tarvo {
 namespace {
@@ -164,6 +173,34 @@ TEST(Snapshot, TextModeAsRenderedWithTheFontAndColours) {
         }
 }
 
+// The file of a failed snapshot: an existing target keeps its content
+// and no temporary file is left beside it.
+int failedsnap(const std::string& dir) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = {};
+    small.rlim_cur = small.rlim_max = 100;  // bytes a file may grow to
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ScreenImage img;
+    for (size_t i = 0; i < sizeof img.pixels; ++i) img.pixels[i] = static_cast<uint8_t>(i * 7 % 16);
+    std::string err;
+    const std::string keep = dir + "/keep.png";
+    if (pngsnap(keep, img, 16, err)) return 1;
+    if (err.find("snap " + keep + ": ") != 0 || err.find(std::strerror(EFBIG)) == std::string::npos) {
+        std::fprintf(stderr, "message: %s\n", err.c_str());
+        return 2;
+    }
+    if (tst::slurp(keep) != "precious") return 3;
+    int files = 0;
+    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator(dir)) ++files;
+    return files == 1 ? 0 : 4;
+}
+
+TEST(Snapshot, FailedWriteLeavesTheTargetAsItWas) {
+    tst::Scratch dir("tarvo_snap");
+    std::ofstream(dir / "keep.png") << "precious";
+    EXPECT_EXIT(std::exit(failedsnap(dir.path().string())), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Snapshot, MonochromeAttributes) {
     PcConfig cfg;
     cfg.mono = true;
@@ -251,6 +288,7 @@ TEST(Fonts, MissingFolderNamesThePackage) {
     EXPECT_EQ(pcopen(cfg, err), nullptr);
     EXPECT_NE(err.find("console-setup-linux"), std::string::npos) << err;
     EXPECT_NE(err.find("no_fonts_here"), std::string::npos) << err;
+    EXPECT_NE(err.find(std::strerror(ENOENT)), std::string::npos) << err;
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // hang guard, and the environment.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -76,6 +78,47 @@ TEST(ScriptParse, MalformedLineNamesItsNumberAndText) {
     }
 }
 
+// A NUL byte makes a line malformed wherever it is, rather than ending
+// the line's text there.
+TEST(ScriptParse, NulByteMakesALineMalformed) {
+    using namespace std::string_literals;
+    const std::string lines[] = {"2\0junk key a"s, "2 key a\0"s, "2 snap x.png\0.txt"s, "\0 2 key a"s};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(testing::PrintToString(line));
+        Script s;
+        std::string err;
+        EXPECT_FALSE(scriptparse("1 key b\n" + line + "\n", "run.script", s, err));
+        EXPECT_NE(err.find("run.script line 2: "), std::string::npos) << err;
+        EXPECT_NE(err.find("NUL byte at column " + std::to_string(line.find('\0') + 1)), std::string::npos) << err;
+        EXPECT_NE(err.find("\\x00"), std::string::npos) << "shown, not written raw: " << err;
+        EXPECT_EQ(err.find('\0'), std::string::npos) << err;
+    }
+}
+
+// A malformed line, and a word of it, are echoed cut to their first 80
+// characters, never split inside a UTF-8 character.
+TEST(ScriptParse, MalformedLineIsEchoedCut) {
+    struct Case {
+        std::string line;
+        std::string shown;  // the echo between the quotes
+    };
+    const std::string w78(78, 'w');
+    const Case cases[] = {
+        {"2 " + w78, "2 " + w78},                                          // 80: whole
+        {"2 " + w78 + "x", "2 " + w78 + "..."},                            // 81: cut
+        {"2 " + std::string(77, 'w') + "\xC3\xA9z", "2 " + std::string(77, 'w') + "..."},  // é across 80
+        {"2 " + std::string(500, 'k'), "2 " + std::string(78, 'k') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.size());
+        Script s;
+        std::string err;
+        EXPECT_FALSE(scriptparse(c.line + "\n", "run.script", s, err));
+        EXPECT_EQ(err.rfind("run.script line 1: \"" + c.shown + "\": ", 0), 0u) << err;
+        EXPECT_LT(err.size(), 300u) << err;
+    }
+}
+
 // A script file of the test run's own.
 std::string tempfile(const std::string& name, const std::string& text) { return tst::tempfile("script_" + name, text); }
 
@@ -90,6 +133,7 @@ TEST(ScriptRun, MalformedScriptStopsPcopen) {
     cfg.script = ::testing::TempDir() + "script_none_such";
     EXPECT_EQ(pcopen(cfg, err), nullptr);
     EXPECT_NE(err.find("cannot open"), std::string::npos) << err;
+    EXPECT_NE(err.find(std::strerror(ENOENT)), std::string::npos) << err;
 }
 
 struct Run : ::testing::Test {
@@ -217,8 +261,43 @@ TEST(Config, Defaults) {
     EXPECT_TRUE(cfg.mouse);
 }
 
+// Blanks around a value are ignored alike for the frame count and the
+// mouse; an empty value is the default.
+TEST(Config, BlanksAroundValues) {
+    struct Case {
+        const char* frames;
+        const char* mouse;
+        long wantframes;
+        bool wantmouse;
+    };
+    const Case cases[] = {{" 25 ", " 0 ", 25, false}, {"\t7", "1\t", 7, true}, {"  ", "", 0, true},
+                          {"0", "0", 0, false},       {"12", "1", 12, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("[") + c.frames + "] [" + c.mouse + "]");
+        Env f("TARVO_FRAMES", c.frames), m("TARVO_MOUSE", c.mouse);
+        PcConfig cfg;
+        std::string err;
+        ASSERT_TRUE(pccfg(cfg, err)) << err;
+        EXPECT_EQ(cfg.frames, c.wantframes);
+        EXPECT_EQ(cfg.mouse, c.wantmouse);
+    }
+}
+
+TEST(Config, BadMouseValueIsNamed) {
+    for (const char* bad : {"2", "yes", "00", "0x", "true", "-1", "1 1"}) {
+        SCOPED_TRACE(bad);
+        Env m("TARVO_MOUSE", bad);
+        PcConfig cfg;
+        std::string err;
+        EXPECT_FALSE(pccfg(cfg, err));
+        EXPECT_NE(err.find("TARVO_MOUSE"), std::string::npos) << err;
+        EXPECT_NE(err.find(std::string("\"") + bad + "\""), std::string::npos) << err;
+        EXPECT_NE(err.find("0 or 1"), std::string::npos) << err;
+    }
+}
+
 TEST(Config, BadFrameCountIsNamed) {
-    for (const char* bad : {"ten", "10x", "-1", "99999999999999999999999"}) {
+    for (const char* bad : {"ten", "10x", "-1", "99999999999999999999999", "+5", "1 0", "0x10"}) {
         SCOPED_TRACE(bad);
         Env f("TARVO_FRAMES", bad);
         PcConfig cfg;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/presenter.h"
 
 namespace tarvo {
@@ -145,6 +147,62 @@ TEST(WindowOpen, FailureSaysWhatFailed)
     EXPECT_NE(error.find("SDL_InitSubSystem"), std::string::npos) << error;
     EXPECT_NE(error.find("failed: "), std::string::npos) << error;
     EXPECT_GT(error.size(), std::strlen("SDL_InitSubSystem(SDL_INIT_VIDEO) failed: ")) << "SDL's reason is missing";
+}
+
+// An environment variable set (or, with nullptr, unset) while it lives.
+class Env {
+public:
+    Env(const char* name, const char* value) : name(name)
+    {
+        const char* o = std::getenv(name);
+        had = o != nullptr;
+        if (had)
+            old = o;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Env()
+    {
+        if (had)
+            setenv(name, old.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Env(const Env&) = delete;
+    Env& operator=(const Env&) = delete;
+
+private:
+    const char* name;
+    std::string old;
+    bool had = false;
+};
+
+// With no X or Wayland display, SDL of itself would fall back to a
+// driver that shows nothing: refused, with a message that says so and
+// names the headless mode. Asked for by name, such a driver is taken.
+TEST(WindowOpen, NoDisplayUnlessADisplaylessDriverIsAsked)
+{
+    const std::string rt = ::testing::TempDir() + "window_runtime";
+    mkdir(rt.c_str(), 0700);
+    Env display("DISPLAY", nullptr), wayland("WAYLAND_DISPLAY", nullptr), runtime("XDG_RUNTIME_DIR", rt.c_str());
+    const struct {
+        const char* driver;  // SDL_VIDEODRIVER; nullptr: unset
+        bool opens;
+    } cases[] = {{nullptr, false}, {"", false}, {"dummy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver ? c.driver : "(unset)");
+        Env driver("SDL_VIDEODRIVER", c.driver);
+        std::string error;
+        auto w = openwin(error);
+        EXPECT_EQ(w != nullptr, c.opens) << error;
+        if (c.opens)
+            continue;
+        EXPECT_NE(error.find("no display could be opened"), std::string::npos) << error;
+        EXPECT_NE(error.find("TARVO_VIDEO=none runs without one"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
 }
 
 // Both image heights fill the 4:3 window: the centre of each cell of the
