@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "display/video.h"
@@ -59,10 +61,18 @@ bool wrall(int fd, const uint8_t* buf, int len) {
 
 // True when the table was read; false when the file does not exist.
 bool load(Demo& d, Pc& pc) {
-    const int fd = ::open(demfil, O_RDONLY | O_CLOEXEC);
+    // Not blocking at the open: a FIFO is refused below, not waited for.
+    const int fd = ::open(demfil, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return false;
         stop(pc, std::string("?demsig: cannot open ") + demfil + ": " + why(errno));
+    }
+    struct stat st;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        ::close(fd);
+        stop(pc, std::string("?demsig: cannot read ") + demfil + ": " + (known ? "not a regular file" : why(err)));
     }
     uint8_t raw[dembyt];
     if (!rdall(fd, raw, dembyt)) {
@@ -77,24 +87,58 @@ bool load(Demo& d, Pc& pc) {
     return true;
 }
 
-// Writes the table; a failed write leaves no partial file behind, so the
-// next run builds the table again instead of stopping at a short file.
-void save(const Demo& d, Pc& pc) {
-    const int fd = ::open(demfil, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+enum class Put { placed, exists, failed };  // failed: errno says why
+
+// Puts the finished temporary file in place as demfil unless demfil
+// exists (another run made it meanwhile).
+Put place(const char* tmp) {
+    if (::renameat2(AT_FDCWD, tmp, AT_FDCWD, demfil, RENAME_NOREPLACE) == 0) return Put::placed;
+    if (errno == EEXIST) return Put::exists;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return Put::failed;
+    // A file system without that rename: a hard link, or else a rename that
+    // may replace a file of the same content made meanwhile.
+    if (::link(tmp, demfil) == 0) {
+        ::unlink(tmp);
+        return Put::placed;
+    }
+    if (errno == EEXIST) return Put::exists;
+    return ::rename(tmp, demfil) == 0 ? Put::placed : Put::failed;
+}
+
+// Writes the table to a temporary file in the current folder and renames
+// it into place only when it is whole, so that demfil is always complete:
+// a failed or killed run leaves at most the temporary file, which stops
+// no later run. False when another run made demfil meanwhile.
+bool save(const Demo& d, Pc& pc) {
+    char tmp[] = "tarvo.dat.XXXXXX";
+    const int fd = ::mkostemp(tmp, O_CLOEXEC);
     if (fd < 0) stop(pc, std::string("?demsig: cannot create ") + demfil + ": " + why(errno));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
     uint8_t raw[dembyt];
     for (int i = 0; i < demlen; ++i) {
         const auto u = static_cast<uint16_t>(d.table[i]);
         raw[2 * i] = static_cast<uint8_t>(u & 0xFF);
         raw[2 * i + 1] = static_cast<uint8_t>(u >> 8);
     }
-    const bool ok = wrall(fd, raw, dembyt);
-    const int err = errno;
-    if (::close(fd) != 0 || !ok) {
-        const int cerr = ok ? errno : err;
-        ::unlink(demfil);
-        stop(pc, std::string("?demsig: cannot write ") + demfil + ": " + why(cerr));
+    bool ok = ::fchmod(fd, 0644 & ~mask) == 0 && wrall(fd, raw, dembyt) && ::fsync(fd) == 0;
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
+    if (!ok) {
+        ::unlink(tmp);
+        stop(pc, std::string("?demsig: cannot write ") + demfil + ": " + why(err));
+    }
+    const Put put = place(tmp);
+    if (put == Put::failed) {
+        err = errno;
+        ::unlink(tmp);
+        stop(pc, std::string("?demsig: cannot rename ") + tmp + " to " + demfil + ": " + why(err));
+    }
+    if (put == Put::exists) ::unlink(tmp);
+    return put == Put::placed;
 }
 
 }  // namespace
@@ -142,7 +186,8 @@ void demsig(Demo& d, Pc& pc, Video& v, int16_t n, int16_t* samples) {
             const uint16_t xorc = static_cast<uint16_t>(uicolr[13] | 0x80);
             gtext(v, 10, 10, xorc, notice);
             mkdemo(d.table);
-            save(d, pc);
+            // A file that another run made meanwhile is the one read.
+            if (!save(d, pc)) (void)load(d, pc);
             gtext(v, 10, 10, xorc, notice);
         }
         return;

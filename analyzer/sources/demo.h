@@ -25,8 +25,11 @@ void mkdemo(int16_t table[demlen]);
 
 // First call: loads the table from demfil, or builds it and writes the
 // file while "Making demo signal.." is on the screen; samples untouched.
-// Later calls copy the first n (1..1024) samples of the next frame. A file
-// that cannot be read whole, created or written stops the program.
+// The file is written under a temporary name in the same folder and
+// renamed into place when whole; when another run made it meanwhile, that
+// file is read. Later calls copy the first n (1..1024) samples of the
+// next frame. A file that is not a regular file, cannot be read whole,
+// created or written stops the program.
 void demsig(Demo& d, Pc& pc, Video& v, int16_t n, int16_t* samples);
 
 }  // namespace tarvo

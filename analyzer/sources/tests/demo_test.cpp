@@ -14,7 +14,9 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,16 +174,29 @@ TEST_F(DemoFile, LaterRunReadsFileInPlaybackOrder) {
 TEST_F(DemoFile, UnreadableFileStops) {
     struct Case {
         const char* what;
-        int bytes;  // -1: a folder of that name
+        int bytes;  // -1: a folder of that name, -2: a FIFO holding a whole table, -3: a link to /dev/zero
     };
-    const Case cases[] = {{"empty", 0}, {"one value short", 20478}, {"odd length", 20479}, {"folder", -1}};
+    const Case cases[] = {{"empty", 0},   {"one value short", 20478}, {"odd length", 20479},
+                          {"folder", -1}, {"FIFO", -2},               {"link to a device", -3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(demfil);
-        if (c.bytes < 0)
+        int fifo = -1;
+        if (c.bytes == -1) {
             fs::create_directory(demfil);
-        else
+        } else if (c.bytes == -2) {
+            // Held open for writing, with the bytes waiting: a reader
+            // would neither wait at the open nor at the read.
+            ASSERT_EQ(::mkfifo(demfil, 0644), 0);
+            fifo = ::open(demfil, O_RDWR | O_NONBLOCK);
+            ASSERT_GE(fifo, 0);
+            const std::vector<uint8_t> table(20480, 0);
+            ASSERT_EQ(::write(fifo, table.data(), table.size()), 20480);
+        } else if (c.bytes == -3) {
+            fs::create_symlink("/dev/zero", demfil);
+        } else {
             writefile(std::vector<uint8_t>(static_cast<size_t>(c.bytes), 0));
+        }
         EXPECT_EXIT(
             {
                 auto d = std::make_unique<Demo>();
@@ -189,7 +204,9 @@ TEST_F(DemoFile, UnreadableFileStops) {
                 demsig(*d, *pc, v, 1024, s);
                 std::exit(0);
             },
-            [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "tarvo\\.dat");
+            [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; },
+            c.bytes < -1 ? "tarvo\\.dat: not a regular file" : "tarvo\\.dat");
+        if (fifo >= 0) ::close(fifo);
     }
 }
 
@@ -208,7 +225,35 @@ TEST_F(DemoFile, FailedWriteLeavesNoFile) {
             std::exit(0);
         },
         [](int st) { return WIFEXITED(st) && WEXITSTATUS(st) != 0; }, "cannot write tarvo\\.dat");
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "neither the file nor its temporary is left";
+}
+
+// A run killed while it writes the table leaves no short "tarvo.dat",
+// and what it leaves stops no later run: the next one builds the file.
+TEST_F(DemoFile, KilledWhileWritingLeavesNoShortFile) {
+    EXPECT_EXIT(
+        {
+            rlimit none = {};
+            ::setrlimit(RLIMIT_CORE, &none);
+            rlimit small = {};
+            small.rlim_cur = small.rlim_max = 1000;  // the next write beyond it kills
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            auto d = std::make_unique<Demo>();
+            int16_t s[1024];
+            demsig(*d, *pc, v, 1024, s);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGXFSZ), "");
     EXPECT_FALSE(fs::exists(demfil));
+    auto d = std::make_unique<Demo>();
+    int16_t s[1024];
+    demsig(*d, *pc, v, 1024, s);
+    auto t = std::make_unique<int16_t[]>(demlen);
+    mkdemo(t.get());
+    const auto bytes = readfile();
+    ASSERT_EQ(bytes.size(), 20480u);
+    for (int i = 0; i < demlen; ++i)
+        ASSERT_EQ(static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8), t[i]) << "value " << i;
 }
 
 TEST_F(DemoFile, LongerFileUsesItsFirst20480Bytes) {
