@@ -1,5 +1,6 @@
 // The analyzer program: the emulated PC is configured from the
 // environment, the command tail kept, and the main loop run to its end.
+// Closed standard descriptors are opened on /dev/null before anything else.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -34,6 +35,7 @@ std::string tail(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvo::pcfds();
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         usage();
         return 0;
@@ -53,7 +55,8 @@ int main(int argc, char** argv) {
     // Fixed-size state, allocated once for the whole run.
     auto a = std::make_unique<tarvo::Analyzer>();
     tarvo::anlnew(*a, *pc, cfg.cmdtail.c_str());
-    const int status = tarvo::run(*a);
+    int status = tarvo::run(*a);
+    if (status == 0 && tarvo::pcfail(*pc)) status = 1;  // a snapshot was not written
     tarvo::pcclose(pc);
     return status;
 }

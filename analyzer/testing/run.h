@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tarvo::tst {
 
@@ -15,5 +16,13 @@ namespace tarvo::tst {
 // given. The exit status, or 128 + the signal that ended the program.
 int hlrun(const std::filesystem::path& dir, const std::string& program, const std::string& script, long frames,
           const std::string& args = "", const std::string& env = "", const std::string& input = "");
+
+// Starts `count` runs of `program` at once, as hlrun does, all in folder
+// dir with the one script dir/script.txt; run i (from 1) writes
+// dir/out<i>.txt and dir/err<i>.txt. Waits for all of them and returns
+// their exit statuses in order (as hlrun's; -1 for a run that could not
+// be started).
+std::vector<int> hlrunall(const std::filesystem::path& dir, const std::string& program, const std::string& script,
+                          long frames, int count);
 
 }  // namespace tarvo::tst

@@ -4,12 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/panel.h"
 #include "display/video.h"
@@ -307,6 +317,149 @@ TEST_F(Run, TruncatedDemoFileStops) {
     const std::string e = err();
     EXPECT_NE(e.find("tarvo.dat"), std::string::npos) << e;
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+    EXPECT_EQ(slurp(dir / "out.txt"), "") << "the message is written once, to standard error";
+}
+
+// Analyzers started at once in a fresh folder: whichever makes
+// "tarvo.dat" first, every run succeeds and reads the same whole table,
+// and no temporary file is left behind.
+TEST_F(Run, FirstRunsStartedTogetherAllSucceed) {
+    auto table = std::make_unique<int16_t[]>(demlen);
+    mkdemo(table.get());
+    std::string want;
+    for (int i = 0; i < demlen; ++i) {
+        const auto u = static_cast<uint16_t>(table[i]);
+        want += static_cast<char>(u & 0xFF);
+        want += static_cast<char>(u >> 8);
+    }
+    for (int round = 1; round <= 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const fs::path d = dir / ("r" + std::to_string(round));
+        fs::create_directory(d);
+        const std::vector<int> st = tst::hlrunall(d, TARVO_BIN, "2 snap s.png\n", 3, 6);
+        for (size_t i = 0; i < st.size(); ++i)
+            EXPECT_EQ(st[i], 0) << "run " << i + 1 << ": " << slurp(d / ("err" + std::to_string(i + 1) + ".txt"));
+        EXPECT_EQ(slurp(d / "tarvo.dat"), want);
+        for (const auto& e : fs::directory_iterator(d))
+            EXPECT_EQ(e.path().filename().string().rfind("tarvo.dat.", 0), std::string::npos) << e.path();
+    }
+}
+
+// Without a display SDL would draw to its offscreen driver, unseen, for
+// ever: the program stops at start-up instead, unless that driver is
+// asked for.
+TEST_F(Run, NoDisplayStopsUnlessADisplaylessDriverIsAsked) {
+    fs::create_directory(dir / "rt");
+    const std::string nodisp = "TARVO_VIDEO= DISPLAY= WAYLAND_DISPLAY= XDG_RUNTIME_DIR='" + (dir / "rt").string() + "'";
+    struct Case {
+        const char* driver;
+        int status;
+    };
+    const Case cases[] = {{"", 1}, {"dummy", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("SDL_VIDEODRIVER=") + c.driver);
+        fs::remove(dir / "tarvo.dat");
+        EXPECT_EQ(run("", 3, "", nodisp + " SDL_VIDEODRIVER=" + c.driver), c.status) << err();
+        if (c.status == 0) continue;
+        const std::string e = err();
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_NE(e.find("no display could be opened"), std::string::npos) << e;
+        EXPECT_NE(e.find("TARVO_VIDEO=none"), std::string::npos) << e;
+        EXPECT_FALSE(fs::exists(dir / "tarvo.dat")) << "stopped before the first frame";
+    }
+}
+
+// A snapshot that cannot be written is reported at once with the file
+// and the reason, the run goes on and ends with status 1; a target that
+// is there and is not a regular file is refused and left as it was.
+TEST_F(Run, FailedSnapshotIsReportedAndLeavesTheTarget) {
+    struct Case {
+        const char* what;
+        const char* target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to a full device", "myfull", "not a regular file"},
+        {"device node", "mynode", "not a regular file"},
+        {"FIFO", "myfifo", "not a regular file"},
+        {"folder", "mydir", "not a regular file"},
+        {"no such folder", "nodir/s.png", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path t = dir / c.target;
+        int fifo = -1;
+        const std::string what = c.what;
+        if (what == "link to a full device") {
+            fs::create_symlink("/dev/full", t);
+        } else if (what == "device node") {
+            if (::mknod(t.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+                std::printf("no device node made (%s); case left out\n", std::strerror(errno));
+                continue;
+            }
+        } else if (what == "FIFO") {
+            ASSERT_EQ(::mkfifo(t.c_str(), 0666), 0);
+            fifo = ::open(t.c_str(), O_RDWR | O_NONBLOCK);  // a reader, so that a writer would not wait
+        } else if (what == "folder") {
+            fs::create_directory(t);
+        }
+        struct stat before = {};
+        const bool there = ::lstat(t.c_str(), &before) == 0;
+        fs::remove(dir / "next.png");
+        EXPECT_EQ(run("2 snap " + std::string(c.target) + "\n3 snap next.png\n", 4), 1);
+        const std::string e = err();
+        EXPECT_NE(e.find("snap " + std::string(c.target) + ": "), std::string::npos) << e;
+        EXPECT_NE(e.find(c.reason), std::string::npos) << e;
+        EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        EXPECT_TRUE(fs::exists(dir / "next.png")) << "the run goes on";
+        struct stat after = {};
+        EXPECT_EQ(::lstat(t.c_str(), &after) == 0, there);
+        if (there) {
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        EXPECT_TRUE(fs::exists("/dev/full"));
+        if (fifo >= 0) ::close(fifo);
+        for (const auto& f : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(f.path().filename().string().rfind(std::string(c.target) + ".", 0), std::string::npos)
+                << "temporary file left: " << f.path();
+    }
+}
+
+// A snapshot replaces an existing file whole, keeps its permissions, and
+// through a symbolic link replaces the file the link leads to.
+TEST_F(Run, SnapshotOverAnExistingFile) {
+    std::ofstream(dir / "old.png") << "old";
+    fs::permissions(dir / "old.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::ofstream(dir / "real.png") << "old";
+    fs::create_symlink("real.png", dir / "link.png");
+    ASSERT_EQ(run("2 snap old.png\n2 snap link.png\n", 3), 0) << err();
+    for (const char* f : {"old.png", "real.png"}) {
+        SCOPED_TRACE(f);
+        Image img;
+        EXPECT_TRUE(tst::readpng(dir / f, img));
+        EXPECT_EQ(img.width, 640);
+    }
+    EXPECT_EQ(fs::status(dir / "old.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+}
+
+// With standard input, output and error closed the run is as usual: the
+// files it opens do not take their places.
+TEST_F(Run, ClosedStandardDescriptors) {
+    {
+        std::ofstream s(dir / "script.txt");
+        s << "2 snap s.png\n";
+    }
+    const std::string cmd = "cd '" + dir.path().string() +
+                            "' && TARVO_VIDEO=none TARVO_SCRIPT=script.txt TARVO_FRAMES=3 '" TARVO_BIN
+                            "' <&- >&- 2>&-";
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0);
+    EXPECT_EQ(fs::file_size(dir / "tarvo.dat"), 20480u);
+    snap("s.png");
 }
 
 TEST_F(Run, Help) {
