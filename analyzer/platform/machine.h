@@ -10,6 +10,7 @@
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/presenter.h"
+#include "platform/printer.h"
 #include "platform/script.h"
 
 namespace tarvo {
@@ -42,6 +43,8 @@ struct Pc {
     Font font14, font8;  // for rendering; the BIOS reads its copy in the ROM
     Mouse mouse;
     Script script;
+    Printer prn;                 // DOS handle 4
+    uint8_t prnbuf[65536] = {};  // the bytes of one handle write
 
     std::unique_ptr<Presenter> win;  // null: headless
     ScreenImage img;                 // rendered only for a window or a snapshot

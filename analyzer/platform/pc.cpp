@@ -226,6 +226,8 @@ bool pccfg(PcConfig& cfg, std::string& error) {
     if (!envflag("TARVO_MOUSE", cfg.mouse, error)) return false;
     const char* f = std::getenv("TARVO_FONTDIR");
     cfg.fontdir = f != nullptr ? f : "";
+    const char* p = std::getenv("TARVO_PRINTER");
+    cfg.printer = p != nullptr && *p != '\0' ? p : "tarvo.prn";
     return true;
 }
 

@@ -6,6 +6,7 @@
 // SDL or Linux header. One Pc is one machine: tests may make several.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,6 +38,7 @@ constexpr uint16_t mkw(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi
 //   TARVO_FRAMES  end after this many main-loop frames (0: never)
 //   TARVO_MOUSE   0: no mouse driver installed; 1 (the default): one is
 //   TARVO_FONTDIR folder of the console fonts (default /usr/share/consolefonts)
+//   TARVO_PRINTER the printer: a file or device path (default "tarvo.prn")
 // Numbers may have blanks around them; an empty value is the default.
 struct PcConfig {
     bool headless = false;
@@ -46,6 +48,7 @@ struct PcConfig {
     std::string cmdtail;  // the program's command tail, at most 126 characters
                           // (DOS's limit: longer tails are cut there)
     std::string fontdir;  // empty: the default folder
+    std::string printer = "tarvo.prn";  // DOS handle 4; empty: "tarvo.prn"
     // Hardware variants, for tests; pccfg leaves them alone.
     bool ega = true;      // false: a CGA only (no EGA BIOS, no A000h memory)
     bool mono = false;    // start in monochrome text mode 7 at B000h
@@ -111,6 +114,27 @@ constexpr size_t conmax = 4096;
 // A message that ends the program, written once, on standard error; the
 // program then ends with status 1.
 [[noreturn]] void confatal(Pc& pc, std::string_view text);
+
+// Like confatal, for a start-up error before the graphics screen: the
+// lines (each ending in a line feed) on the console; in a window also on
+// standard error, and the window keeps them until a key is pressed or it
+// is closed. Then the program ends with status 1.
+[[noreturn]] void constop(Pc& pc, std::string_view lines);
+
+// The printer (DOS handle 4, int 21h 40h and 44h) is TARVO_PRINTER,
+// opened for appending at its first use and again after a failure; a
+// terminal is in raw mode while the device information's raw bit is set.
+// prnwhy gives its last failure, "cannot open printer PATH: reason" or
+// "cannot write printer PATH: reason", in at most `width` characters, the
+// path shortened from the left ("...") to fit; empty when it never failed.
+std::string prnwhy(const Pc& pc, size_t width);
+
+// The screen as it stands, as an indexed PNG "tarvoNNN.png" in the current
+// folder: NNN the lowest number from 001 (four digits from 1000 on) for
+// which neither the picture nor a table "tarvoNNN.csv" exists, the picture
+// created exclusively. stem gets "tarvoNNN". False with a message naming
+// the file on failure, and then no picture is left.
+bool pcpict(Pc& pc, std::string& stem, std::string& error);
 
 // The environment variables above and the window's controls, for --help.
 const char* pchelp();
