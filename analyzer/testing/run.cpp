@@ -30,7 +30,10 @@ int hlrun(const std::filesystem::path& dir, const std::string& program, const st
         std::ofstream in(dir / "in.txt");
         in << input;
     }
-    const std::string cmd = "cd '" + dir.string() + "' && TARVO_VIDEO=none TARVO_SCRIPT=script.txt TARVO_FRAMES=" +
+    // The folder is also the user's home and configuration folder, so that
+    // no file of the developer's own (a tarvo.ini there) takes part.
+    const std::string cmd = "cd '" + dir.string() + "' && HOME='" + dir.string() + "' XDG_CONFIG_HOME='" +
+                            dir.string() + "' TARVO_VIDEO=none TARVO_SCRIPT=script.txt TARVO_FRAMES=" +
                             std::to_string(frames) + " " + env + " '" + program + "' " + args +
                             " <in.txt >out.txt 2>err.txt";
     return status(std::system(cmd.c_str()));

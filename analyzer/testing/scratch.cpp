@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -30,6 +31,12 @@ Scratch::Scratch(const std::string& tag, Cwd cwd) {
     dir = fs::temp_directory_path() / (tag + "_" + std::to_string(::getpid()) + "_" + testname());
     fs::remove_all(dir);
     fs::create_directories(dir);
+    for (Saved& e : env) {
+        const char* v = std::getenv(e.name);
+        e.set = v != nullptr;
+        e.value = v != nullptr ? v : "";
+        ::setenv(e.name, dir.c_str(), 1);
+    }
     if (cwd == Cwd::enter) {
         old = fs::current_path();
         fs::current_path(dir);
@@ -37,6 +44,12 @@ Scratch::Scratch(const std::string& tag, Cwd cwd) {
 }
 
 Scratch::~Scratch() {
+    for (const Saved& e : env) {
+        if (e.set)
+            ::setenv(e.name, e.value.c_str(), 1);
+        else
+            ::unsetenv(e.name);
+    }
     std::error_code ec;
     if (!old.empty()) {
         fs::current_path(old, ec);

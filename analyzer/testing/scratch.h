@@ -13,7 +13,10 @@ enum class Cwd { stay, enter };
 // A fresh empty folder <temp>/<tag>_<pid>_<test name>, unique to the
 // running test and process; with Cwd::enter it is the current folder
 // until the Scratch goes, and the folder current before is restored.
-// Removed with all it holds on destruction. Make it a member of the
+// While it lives it is also HOME and XDG_CONFIG_HOME, so that the
+// developer's own configuration (a tarvo.ini) never takes part; the old
+// values come back with the rest. Removed with all it holds on
+// destruction. Make it a member of the
 // fixture (the test's name is known from its construction on) or a
 // local of the test body.
 class Scratch {
@@ -29,6 +32,12 @@ public:
 private:
     std::filesystem::path dir;
     std::filesystem::path old;  // empty unless entered
+    struct Saved {
+        const char* name;
+        bool set;
+        std::string value;
+    };
+    Saved env[2] = {{"HOME", false, ""}, {"XDG_CONFIG_HOME", false, ""}};
 };
 
 // The whole content of a file; empty when it cannot be read.
