@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "config/ini.h"
 #include "core/command.h"
 #include "core/input.h"
 #include "core/panel.h"
@@ -152,6 +153,10 @@ Next frame(Analyzer& a) {
 }
 
 int run(Analyzer& a) {
+    // Start-up: the ini file over the built-in defaults of anlnew.
+    AnalyzerSettings& s = a.s;
+    rdini(*a.pc, s.graticule_color, s.waveform_a_color, s.waveform_b_color, s.marker_color, s.background_color,
+          s.srate, s.jgrat, s.jsrc, s.intno);
     restrt(a);
     Next next = Next::frame;
     for (;;) {

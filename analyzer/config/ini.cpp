@@ -1,0 +1,145 @@
+#include "config/ini.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/pc.h"
+#include "config/conpau.h"
+
+namespace tarvo {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int fldlen = 10;  // characters of a value field
+constexpr int32_t ratmin = 1, ratmax = 1000000;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// The value field of `line` for `key`, read as an integer in lo..hi.
+bool field(const char line[inilen], const char* key, long long lo, long long hi, long long& value) {
+    const std::string_view text(line, inilen);
+    if (text.find(key) == std::string_view::npos) return false;
+    const size_t eq = text.find('=');
+    const size_t from = eq == std::string_view::npos ? 0 : eq + 1;
+    char num[fldlen + 1];
+    int n = 0;
+    for (size_t i = from; i < from + fldlen && i < text.size(); ++i)
+        if (!blank(text[i])) num[n++] = text[i];
+    num[n] = '\0';
+    int d = num[0] == '+' || num[0] == '-' ? 1 : 0;
+    if (d == n) return false;
+    for (int i = d; i < n; ++i)
+        if (num[i] < '0' || num[i] > '9') return false;
+    // At most 10 digits: no overflow of the 64-bit value.
+    const long long v = std::strtoll(num, nullptr, 10);
+    if (v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+// A regular file that opens for reading; a folder, a FIFO or a device
+// counts as a file that cannot be opened.
+std::FILE* openif(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return nullptr;
+    return std::fopen(path.c_str(), "rb");
+}
+
+std::FILE* openini() {
+    if (std::FILE* f = openif("tarvo.ini")) return f;
+    // The user's configuration folder; a relative XDG_CONFIG_HOME is to be
+    // ignored, as the XDG rules say.
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return openif(fs::path(xdg) / "tarvo" / "tarvo.ini");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return openif(fs::path(home) / ".config" / "tarvo" / "tarvo.ini");
+    return nullptr;
+}
+
+// The next line into line[0..79], padded with blanks; the rest of a
+// longer line is skipped. False at the end of the file.
+bool rdline(std::FILE* f, char line[inilen]) {
+    std::memset(line, ' ', inilen);
+    int c = std::getc(f);
+    if (c == EOF) return false;
+    int n = 0;
+    for (; c != EOF && c != '\n'; c = std::getc(f))
+        if (n < inilen) line[n++] = static_cast<char>(c);
+    return true;
+}
+
+void colour(const char line[inilen], const char* key, int16_t& setting) {
+    int16_t v = setting;
+    inikey(line, key, v);
+    // Only the low six bits reach the palette: a value outside 0..63
+    // could clash there unseen.
+    if (v >= 0 && v <= 63) setting = v;
+}
+
+}  // namespace
+
+void inikey(const char line[inilen], const char* key, int16_t& setting) {
+    long long v = 0;
+    if (field(line, key, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max(), v))
+        setting = static_cast<int16_t>(v);
+}
+
+void inikey(const char line[inilen], const char* key, int32_t& setting) {
+    long long v = 0;
+    if (field(line, key, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
+        setting = static_cast<int32_t>(v);
+}
+
+void srlim(Pc& pc, int32_t& srate) {
+    if (srate >= ratmin && srate <= ratmax) return;
+    const int32_t to = srate < ratmin ? ratmin : ratmax;
+    char msg[96];
+    std::snprintf(msg, sizeof msg, "?sample rate %ld is outside 1..1000000 samples/s; %ld is used",
+                  static_cast<long>(srate), static_cast<long>(to));
+    conpau(pc, msg);
+    srate = to;
+}
+
+void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t& waveform_b_color,
+           int16_t& marker_color, int16_t& background_color, int32_t& srate, int16_t& jgrat, int16_t& jsrc,
+           int16_t& intno) {
+    std::FILE* f = openini();
+    if (f == nullptr) return;
+    char line[inilen];
+    for (int n = 1; n <= inimax && rdline(f, line); ++n) {
+        if (line[0] == '#') continue;
+        colour(line, "background_color", background_color);
+        colour(line, "waveform_a_color", waveform_a_color);
+        colour(line, "waveform_b_color", waveform_b_color);
+        colour(line, "graticule_color", graticule_color);
+        colour(line, "marker_color", marker_color);
+        // The marker may share a colour with a trace or the graticule.
+        if (waveform_a_color == background_color || waveform_b_color == background_color ||
+            graticule_color == background_color || marker_color == background_color ||
+            graticule_color == waveform_a_color || graticule_color == waveform_b_color ||
+            waveform_b_color == waveform_a_color) {
+            std::fclose(f);
+            constop(pc, "color numbers must be unique in TARVO.INI file\nStop - Program terminated.\n");
+        }
+        inikey(line, "default_sample_rate", srate);
+        inikey(line, "default_graticule", jgrat);
+        if (jgrat < 1 || jgrat > 3) jgrat = 1;
+        // The file sources 3 and 4 need a file name.
+        inikey(line, "default_signal_source", jsrc);
+        if (jsrc < 1 || jsrc > 5 || jsrc == 3 || jsrc == 4) jsrc = 1;
+        inikey(line, "user_supplied_driver_interrupt_number", intno);
+        if (intno <= 33 || intno > 255) intno = 0;
+    }
+    std::fclose(f);
+    srlim(pc, srate);
+}
+
+}  // namespace tarvo
