@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int fldlen = 10;  // characters of a value field
-constexpr int32_t ratmin = 1, ratmax = 1000000;
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -98,14 +97,14 @@ void inikey(const char line[inilen], const char* key, int32_t& setting) {
         setting = static_cast<int32_t>(v);
 }
 
-void srlim(Pc& pc, int32_t& srate) {
-    if (srate >= ratmin && srate <= ratmax) return;
-    const int32_t to = srate < ratmin ? ratmin : ratmax;
+int32_t srlim(Pc& pc, double rate) {
+    if (rate >= ratmin && rate <= ratmax) return static_cast<int32_t>(rate);
+    const int32_t to = rate < ratmin ? ratmin : ratmax;
     char msg[96];
-    std::snprintf(msg, sizeof msg, "?sample rate %ld is outside 1..1000000 samples/s; %ld is used",
-                  static_cast<long>(srate), static_cast<long>(to));
+    std::snprintf(msg, sizeof msg, "?sample rate %.10g is outside 1..1000000 samples/s; %ld is used", rate,
+                  static_cast<long>(to));
     conpau(pc, msg);
-    srate = to;
+    return to;
 }
 
 void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t& waveform_b_color,
@@ -139,7 +138,7 @@ void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t&
         if (intno <= 33 || intno > 255) intno = 0;
     }
     std::fclose(f);
-    srlim(pc, srate);
+    srate = srlim(pc, srate);
 }
 
 }  // namespace tarvo

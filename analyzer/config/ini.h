@@ -40,8 +40,13 @@ void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t&
 void inikey(const char line[inilen], const char* key, int16_t& setting);
 void inikey(const char line[inilen], const char* key, int32_t& setting);
 
-// A sample rate outside 1..1 000 000 samples/s set to the nearest limit,
-// with a console pause that names the range.
-void srlim(Pc& pc, int32_t& srate);
+// Sample rates the frequency labels and the readout can carry.
+constexpr int32_t ratmin = 1, ratmax = 1000000;
+
+// A whole number of samples per second as the sample rate: one outside
+// ratmin..ratmax becomes the nearest limit, with a console pause that
+// names the range. Taken as a double so that a rate beyond 32 bits is
+// limited before any conversion.
+int32_t srlim(Pc& pc, double rate);
 
 }  // namespace tarvo

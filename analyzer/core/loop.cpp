@@ -4,6 +4,7 @@
 #include <cstring>
 #include <thread>
 
+#include "config/cmdlin.h"
 #include "config/ini.h"
 #include "core/command.h"
 #include "core/input.h"
@@ -91,7 +92,7 @@ void anlnew(Analyzer& a, Pc& pc, const char* cmdtail) {
     a.pc = &pc;
     vidnew(a.v, pc);
     setdef(a.s, a.w);
-    std::strncpy(a.w.cmdlin, cmdtail, sizeof a.w.cmdlin - 1);
+    a.w.cmdlin = cmdtail;
 }
 
 void restrt(Analyzer& a) {
@@ -157,6 +158,8 @@ int run(Analyzer& a) {
     AnalyzerSettings& s = a.s;
     rdini(*a.pc, s.graticule_color, s.waveform_a_color, s.waveform_b_color, s.marker_color, s.background_color,
           s.srate, s.jgrat, s.jsrc, s.intno);
+    // Then the command line over both.
+    cmdlin(a.src, *a.pc, a.w.cmdlin, s.jdsp, s.jsrc, s.jwdw, s.javg, s.srate);
     restrt(a);
     Next next = Next::frame;
     for (;;) {

@@ -31,7 +31,7 @@ struct Analyzer {
 enum class Next : uint8_t { frame, restart, quit };
 
 // Binds the machine and sets the built-in defaults; cmdtail is the
-// command tail as the program was started (first 80 characters kept).
+// command tail as the program was started, kept whole.
 void anlnew(Analyzer& a, Pc& pc, const char* cmdtail);
 
 // Transform set-up, video mode, palette, graticule, axis labels, source

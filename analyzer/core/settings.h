@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace tarvo {
 
@@ -57,7 +58,7 @@ struct Work {
     int16_t cellw = 8, cellh = 14;  // text cell in pixels, from vidini
     int16_t wstart = 0;       // first of the 512 waveform samples drawn
     float wpeak = 0.0f;       // largest |rbuf| (waveform, real file)
-    char cmdlin[81] = {};     // command tail, NUL-terminated
+    std::string cmdlin;       // the whole command tail, set once at start
 };
 
 // Built-in defaults into s, and recalc set.

@@ -45,8 +45,8 @@ struct PcConfig {
     std::string script;
     long frames = 0;
     bool mouse = true;
-    std::string cmdtail;  // the program's command tail, at most 126 characters
-                          // (DOS's limit: longer tails are cut there)
+    std::string cmdtail;  // the program's command tail; the PSP holds at most 126 characters
+                          // of it (DOS's limit); the analyzer reads it whole
     std::string fontdir;  // empty: the default folder
     std::string printer = "tarvo.prn";  // DOS handle 4; empty: "tarvo.prn"
     // Hardware variants, for tests; pccfg leaves them alone.
