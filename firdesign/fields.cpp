@@ -64,33 +64,42 @@ std::string fixed_field(double v, int w, int d)
     return justify(s, w);
 }
 
+// The two routines below put their text together with format() rather than
+// with std::string's operator+ and assignments: at -O3, g++ 12 reports a
+// false -Wrestrict inside those when a short literal meets a temporary.
 std::string exp_field(double v, int w, int d)
 {
     if (!std::isfinite(v)) return stars(w);
-    std::string sign = v < 0 ? "-" : "";
-    if (v == 0) return justify("." + std::string(static_cast<size_t>(d), '0') + "E+00", w);
+    if (v == 0) return justify(format(".%sE+00", std::string(static_cast<size_t>(d), '0').c_str()), w);
     Decimal dec = decimal(v, d);
     int exponent = dec.exponent + 1;   // mantissa .D rather than D.
     if (std::abs(exponent) > 99) return stars(w);
-    return justify(sign + "." + dec.digits + exponent_part(exponent), w);
+    return justify(format("%s.%s%s", v < 0 ? "-" : "", dec.digits.c_str(), exponent_part(exponent).c_str()), w);
 }
 
 std::string tap_line(float v)
 {
     constexpr int width = 15;
-    if (!std::isfinite(v)) return " " + stars(width);
-    std::string sign = v < 0 ? "-" : "";
-    if (v == 0) return " " + justify("0.000000E+00", width);
-    Decimal dec = decimal(v, 7);
-    if (dec.exponent >= 0 && dec.exponent <= 6) {
-        size_t whole = static_cast<size_t>(dec.exponent) + 1;
-        std::string fraction = dec.digits.substr(whole);
-        fraction.resize(6, '0');
-        return " " + justify(sign + dec.digits.substr(0, whole) + "." + fraction, width);
+    std::string text;
+    if (!std::isfinite(v)) {
+        text = stars(width);
+    } else if (v == 0) {
+        text = justify("0.000000E+00", width);
+    } else {
+        const char* sign = v < 0 ? "-" : "";
+        Decimal dec = decimal(v, 7);
+        if (dec.exponent >= 0 && dec.exponent <= 6) {
+            int whole = dec.exponent + 1;
+            std::string fraction = dec.digits.substr(static_cast<size_t>(whole));
+            fraction.resize(6, '0');
+            text = justify(format("%s%.*s.%s", sign, whole, dec.digits.c_str(), fraction.c_str()), width);
+        } else {
+            text = justify(format("%s%c.%s%s", sign, dec.digits[0], dec.digits.c_str() + 1,
+                                  exponent_part(dec.exponent).c_str()),
+                           width);
+        }
     }
-    return " " + justify(sign + dec.digits.substr(0, 1) + "." + dec.digits.substr(1) +
-                             exponent_part(dec.exponent),
-                         width);
+    return format(" %s", text.c_str());
 }
 
 }  // namespace firdesign

@@ -162,7 +162,9 @@ TEST(Listing, DeviationLinesComeFirstAndMatchTheConsole)
     const std::vector<std::string> lines = crlf_lines(run.listing);
     size_t k = 0;
     while (lines[k].starts_with(" deviation = ")) {
-        const std::string shown = "\n" + lines[k].substr(1) + "\n";
+        // A named string: g++ 12 at -O3 warns falsely about a literal + a temporary.
+        const std::string text = lines[k].substr(1);
+        const std::string shown = "\n" + text + "\n";
         EXPECT_NE(run.console.find(shown), std::string::npos) << lines[k];
         ++k;
     }

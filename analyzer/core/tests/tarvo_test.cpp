@@ -152,7 +152,9 @@ TEST_F(Run, DemoTraceWhereHeightsSay) {
         if (played[f] > 0) std::copy(table.get() + (played[f] - 1) * 1024, table.get() + played[f] * 1024, b);
         rfft(*d, b);
         pwrlog(*d, b);
-        const Image img = snap("f" + std::to_string(f) + ".png");
+        // A named string: g++ 12 at -O3 warns falsely about a literal + a temporary.
+        const std::string number = std::to_string(f);
+        const Image img = snap("f" + number + ".png");
         for (int p = 0; p < 512; ++p) {
             const int row = b[p] <= 349 ? 349 - b[p] : 0;
             ASSERT_EQ(img.at(72 + p, row) & 2, 2) << "column " << p << " height " << b[p];
