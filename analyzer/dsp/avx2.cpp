@@ -16,8 +16,12 @@
 
 #include "dsp/detail.h"
 
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace tarvo::detail {
 namespace {
@@ -415,4 +419,8 @@ void pwrav(Dsp& d, int16_t* block) {
 
 }  // namespace tarvo::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
