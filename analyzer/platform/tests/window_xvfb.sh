@@ -9,6 +9,7 @@
 #
 # Exit status: 0 passed, 1 failed, 77 skipped (no xvfb-run).
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 
 if [ "${1:-}" = "--inside" ]; then
     inside=1
@@ -63,11 +64,12 @@ if [ "$inside" = 1 ]; then
     # On the Xvfb display: the window run.
     tmp=$2
     unset SDL_VIDEODRIVER SDL_RENDER_DRIVER TARVO_VIDEO TARVO_SCRIPT TARVO_FRAMES
-    # In a sanitizer build: the X display's own libraries (D-Bus, the GL
-    # driver) keep allocations until the process ends, which the leak
-    # checker would report as the program's. The program's own leaks are
-    # checked by the headless run and the display-less window tests.
-    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    # In a sanitizer build: the display's own libraries (D-Bus, Mesa's
+    # GLX) keep allocations until the process ends; lsan.supp names them,
+    # and full stacks let the suppressions see them. Leak detection stays
+    # on for everything else.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$here/lsan.supp:print_suppressions=0"
     "$vidpat" ega >"$tmp/window.out" 2>&1 &
     pid=$!
     wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^tarvo$' | head -n 1)
