@@ -2,12 +2,16 @@
 # Set-up, build and test driver for the tarvo programs.
 #
 #   ./build.sh run     install what is missing, build, run the analyzer on its demo signal
-#   ./build.sh test    install what is missing, build twice (plain and with
-#                      AddressSanitizer + UndefinedBehaviorSanitizer), run the whole suite on both
+#   ./build.sh test    install what is missing, build three trees (g++ Release, g++ with
+#                      AddressSanitizer + UndefinedBehaviorSanitizer, clang Release) and
+#                      run the whole suite on each
 #   ./build.sh build   install what is missing and build the plain tree only
 #   ./build.sh bench   install what is missing, build with optimisation and run the benchmarks
 #
-# The plain tree is build/release, the sanitizer tree build/sanitize.
+# The trees: build/release (g++, Release: -O3), build/sanitize (g++,
+# RelWithDebInfo, the sanitizers), build/clang (clang++, Release) and
+# build/bench (g++, RelWithDebInfo, the tree the published figures come
+# from). Every tree is built with TARVO_WERROR: a warning stops the build.
 set -euo pipefail
 
 caller=$PWD
@@ -22,10 +26,12 @@ packages=(
   libfftw3-dev libkissfft-dev
   xvfb xauth xdotool imagemagick
 )
+# Only `test` builds with the second compiler.
+test_packages=(clang)
 
-install_missing() {
+install_missing() {  # extra packages...
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -45,22 +51,36 @@ install_missing() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-configure_and_build() {  # dir, extra cmake arguments...
-  local dir=$1
-  shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+configure_and_build() {  # dir, build type, extra cmake arguments...
+  local dir=$1 type=$2
+  shift 2
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTARVO_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
-run_suite() {  # dir
-  (cd "$1" && ctest --output-on-failure -j "$jobs")
+run_suite() {  # dir: the whole suite; its output is kept in dir/ctest.log
+  echo "== $1 =="
+  (cd "$1" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$1/ctest.log"
+}
+
+# Each tree's CTest summary, last in the output; fails if any suite failed.
+summary() {  # dirs...
+  local failed=0 dir
+  echo
+  echo "== summary =="
+  for dir in "$@"; do
+    echo "$dir: $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log" || echo 'no CTest summary')"
+    sed -n '/^The following tests FAILED:/,/^Errors while running CTest/p' "$dir/ctest.log"
+    grep -qE '^100% tests passed' "$dir/ctest.log" || failed=1
+  done
+  return $failed
 }
 
 cmd=${1:-}
 case "$cmd" in
   run)
     install_missing
-    configure_and_build build/release
+    configure_and_build build/release Release -DCMAKE_CXX_COMPILER=g++
     if [ -x build/release/bin/tarvo ]; then
       # The analyzer keeps its demo table file in the current folder: run it
       # where build.sh was started from.
@@ -72,22 +92,26 @@ case "$cmd" in
     ls build/release/bin
     ;;
   test)
-    install_missing
-    configure_and_build build/release
-    configure_and_build build/sanitize -DTARVO_SANITIZE=ON
-    echo "== plain build =="
-    run_suite build/release
-    echo "== sanitizer build =="
-    run_suite build/sanitize
+    install_missing "${test_packages[@]}"
+    trees=(build/release build/sanitize build/clang)
+    # The optimised g++ tree first: it is where a compiler's warnings at
+    # -O3 show.
+    configure_and_build build/release Release -DCMAKE_CXX_COMPILER=g++
+    configure_and_build build/sanitize RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVO_SANITIZE=ON
+    configure_and_build build/clang Release -DCMAKE_CXX_COMPILER=clang++
+    for dir in "${trees[@]}"; do
+      run_suite "$dir" || true
+    done
+    summary "${trees[@]}"
     ;;
   build)
     install_missing
-    configure_and_build build/release
+    configure_and_build build/release Release -DCMAKE_CXX_COMPILER=g++
     ;;
   bench)
     install_missing
-    configure_and_build build/release
-    bench/run_all.sh build/release
+    configure_and_build build/bench RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
+    bench/run_all.sh build/bench
     ;;
   *)
     echo "usage: $0 run|test|build|bench" >&2
