@@ -320,7 +320,9 @@ TEST(TapCheck, TapsThatDoNotRealiseTheDesign)
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.listing.find("do not realise"), std::string::npos);
             EXPECT_TRUE(lines.back().starts_with("  deviation in db")) << lines.back();
-            EXPECT_TRUE(run.console.ends_with("\n" + lines.back().substr(1) + closing));
+            // A named string: g++ 12 at -O3 warns falsely about a literal + a temporary.
+            const std::string last = lines.back().substr(1);
+            EXPECT_TRUE(run.console.ends_with("\n" + last + closing));
             continue;
         }
         EXPECT_EQ(run.status, 1);
@@ -333,7 +335,9 @@ TEST(TapCheck, TapsThatDoNotRealiseTheDesign)
         ASSERT_GT(lines.size(), verdict.size());
         const size_t v = lines.size() - verdict.size();
         EXPECT_TRUE(lines[v - 1].starts_with("  deviation in db")) << lines[v - 1];
-        std::string shown = "\n" + lines[v - 1].substr(1);
+        // A named string: g++ 12 at -O3 warns falsely about a literal + a temporary.
+        const std::string deviation = lines[v - 1].substr(1);
+        std::string shown = "\n" + deviation;
         for (size_t i = 0; i < verdict.size(); ++i) {
             EXPECT_EQ(lines[v + i], " " + verdict[i]);
             shown += "\n" + verdict[i];
