@@ -1,7 +1,10 @@
 #include "core/command.h"
 
+#include "config/help.h"
+#include "config/prtscr.h"
 #include "core/input.h"
 #include "core/panel.h"
+#include "platform/pc.h"
 #include "sources/select.h"
 
 namespace tarvo {
@@ -109,6 +112,37 @@ void funcmd(Analyzer& a) {
     retrace(a);
 }
 
+// The dump of the screen as it stands, with the title rather than the
+// maker's notice.
+void dmpcmd(Analyzer& a) {
+    banner(a.v, 1);
+    prtscr(a.v, a.tr, a.s.jfun, a.s.srate);
+}
+
+// Help over the analyzer's screen, without the graticule and the axis
+// labels (both drawn by exclusive-or, so drawing them again removes and
+// restores them). "*" in help dumps the screen with the page on it.
+void hlpcmd(Analyzer& a) {
+    AnalyzerSettings& s = a.s;
+    Work& w = a.w;
+    gratic(a.v, s.jgrat);
+    frqlbl(a.v, s.jfun, 4 + 128, 0, s.srate / 2);
+    banner(a.v, 1);
+    Hlpdmp dump;
+    dump.ctx = &a;
+    dump.run = [](void* ctx, int16_t) {
+        Analyzer& an = *static_cast<Analyzer*>(ctx);
+        prtscr(an.v, an.tr, an.s.jfun, an.s.srate);
+    };
+    hlpmod(a.v, w.ms.present, s.jdsp, w.cellw, w.cellh, dump);
+    frqlbl(a.v, s.jfun, 4 + 128, 0, s.srate / 2);
+    gratic(a.v, s.jgrat);
+    // The title hid the graticule under it, and drawing the graticule
+    // again has inverted it there: the title again in this frame's banner
+    // stage, as after the graticule command.
+    w.nframe = 1;
+}
+
 }  // namespace
 
 Next cmdstg(Analyzer& a) {
@@ -133,7 +167,10 @@ Next cmdstg(Analyzer& a) {
     if (wanted(w, 'r', 6, 8)) rescmd(a);
     if (wanted(w, 'e', 23, 23) || w.key == keyf10) return Next::quit;
     if (wanted(w, 'f', 3, 4)) funcmd(a);
-    return Next::frame;
+    if (wanted(w, '?', 21, 21)) hlpcmd(a);
+    if (w.key == keychr('*')) dmpcmd(a);
+    // Help and the error boxes of the dump return when the machine quits.
+    return pcquit(*a.pc) ? Next::quit : Next::frame;
 }
 
 }  // namespace tarvo

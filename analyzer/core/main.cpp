@@ -17,7 +17,16 @@ void usage() {
         "\n"
         "Real-time audio spectrum analyzer. Started without options it shows\n"
         "the live spectrum of its built-in demo signal; keys and right-button\n"
-        "clicks on the status panel change the settings, \"e\" or F10 ends it.\n"
+        "clicks on the status panel change the settings, \"?\" shows the help,\n"
+        "\"e\" or F10 ends it.\n"
+        "\n"
+        "Options (anywhere on the line, also run together; after tarvo.ini):\n"
+        "  -dc                 CGA screen\n"
+        "  -wr, -wh, -wb       rectangular, Hamming or Blackman window\n"
+        "  -sd, -s3, -su       demo signal, A/D board, user driver\n"
+        "  -sfNAME             integer sample file (or 16-bit WAVE file) NAME\n"
+        "  -sgNAME             real data file NAME, such as firdesign's r.dat\n"
+        "  -srRATE             sample rate in samples/s (1..1000000)\n"
         "\n%s",
         tarvo::pchelp());
 }

@@ -18,12 +18,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "config/help.h"
 #include "core/panel.h"
 #include "platform/bda.h"
 #include "core/input.h"
 #include "platform/pc.h"
 #include "testing/headless.h"
 #include "testing/pixel.h"
+#include "testing/png.h"
 #include "testing/scratch.h"
 
 namespace tarvo {
@@ -394,6 +396,67 @@ TEST_F(Cmds, QuitInTheFunctionStageEndsTheFrame) {
     EXPECT_EQ(a->s.javg, 2) << "no command stage";
     EXPECT_EQ(a->w.nframe, 40) << "no banner";
     EXPECT_NE(kbpeek(*pc), 0) << "the keys wait";
+}
+
+// Help ("?" or a click on row 21) shows its pages over the screen and
+// leaves it, once the frame has drawn its title, exactly as the screen
+// with the title drawn: the graticule and the axis labels it took away
+// are back. "*" inside help dumps the screen with the page on it.
+TEST_F(Cmds, HelpLeavesTheScreenAsAfterTheTitle) {
+    // Help polls the script a few times a pass: moves let each key act
+    // before the next one comes.
+    const std::string wait = "1 move 0 0\n1 move 0 0\n1 move 0 0\n";
+    for (const std::string& open_help : {key(1, "?"), click(1, 21)}) {
+        SCOPED_TRACE(open_help);
+        std::filesystem::remove("tarvo001.png");
+        std::filesystem::remove("tarvo001.csv");
+        open(open_help + wait + key(1, "*") + wait + key(1, "?") + wait);
+        traces();
+        const AnalyzerSettings before = a->s;
+        banner(a->v, 1);
+        const std::vector<uint8_t> titled = screen();
+        EXPECT_EQ(stage(), Next::frame);
+        // The title is drawn again by this frame's banner stage: graticule
+        // lines that pass under it were inverted by the graticule's return.
+        EXPECT_EQ(a->w.nframe, 1);
+        banner(a->v, a->w.nframe);
+        EXPECT_EQ(screen(), titled);
+        EXPECT_EQ(fields(a->s), fields(before));
+        EXPECT_FALSE(notrace());
+        // The dump in help saw the help page over the screen.
+        tst::Png shot;
+        ASSERT_TRUE(tst::readpng("tarvo001.png", shot));
+        int differ = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(a->v, x, y);
+        EXPECT_GT(differ, 1000);
+    }
+}
+
+TEST_F(Cmds, HelpEndsTheFrameWhenTheMachineQuits) {
+    open(key(1, "?"));
+    EXPECT_EQ(cmdstg(*a), Next::quit);
+}
+
+// "*" prints the screen with the title rather than the maker's notice,
+// and saves its picture and the live trace's table; nothing else changes.
+TEST_F(Cmds, DumpCommand) {
+    open(key(1, "*"));
+    traces();
+    banner(a->v, 35);  // the notice line in place of the title
+    const AnalyzerSettings before = a->s;
+    EXPECT_EQ(stage(), Next::frame);
+    EXPECT_EQ(fields(a->s), fields(before));
+    EXPECT_FALSE(notrace());
+    banner(a->v, 1);
+    tst::Png shot;
+    ASSERT_TRUE(tst::readpng("tarvo001.png", shot));
+    int differ = 0;
+    for (int y = 0; y < 350; ++y)
+        for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(a->v, x, y);
+    EXPECT_EQ(differ, 0);
+    EXPECT_FALSE(tst::slurp("tarvo001.csv").empty());
+    EXPECT_FALSE(tst::slurp("tarvo.prn").empty());
 }
 
 }  // namespace

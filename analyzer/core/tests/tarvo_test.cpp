@@ -291,6 +291,46 @@ TEST_F(Run, ErrorBoxAndTheEnd) {
     }
 }
 
+// Options of the command line reach the screen: the window, the rate on
+// the axis, the CGA screen, a data file chosen, and the demo signal kept
+// after the message of a file that cannot be opened.
+TEST_F(Run, CommandLineOptions) {
+    std::ofstream(dir / "r.dat") << "1.0\n0.5\n0.25\n";
+    struct Case {
+        const char* args;
+        int height;           // of the snapshot: 350 EGA, 200 CGA
+        const char* source;   // row 1 (EGA only)
+        const char* window;   // row 11, from column 4 (EGA only)
+        const char* high;     // the axis' upper end, row 24 from column 67 (EGA only)
+        bool message;         // "?unable to open input data file you specified"
+    };
+    const Case cases[] = {
+        {"-wh -sr20000", 350, "DemoData", "Hamm", " 10000 Hz", false},
+        {"-wr-wh-sr20000", 350, "DemoData", "Hamm", " 10000 Hz", false},
+        {"-sgr.dat -sr2E3", 350, "DiskFile", "Blck", "  1000 Hz", false},
+        {"-sfmissing.dat", 350, "DemoData", "Blck", "  3000 Hz", true},
+        {"-dc", 200, nullptr, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::remove(dir / "s.png");
+        ASSERT_EQ(run("2 snap s.png\n", 3, c.args), 0) << err();
+        const std::string out = slurp(dir / "out.txt");
+        EXPECT_EQ(out.find("?unable to open input data file you specified\n") != std::string::npos, c.message)
+            << out;
+        const Image img = snap("s.png");
+        ASSERT_EQ(img.height, c.height);
+        if (c.source == nullptr) continue;
+        Reference r;
+        r.text(0, 1, uicolr[2], c.source);
+        EXPECT_TRUE(r.same(img, 0, 7, 1, 1));
+        r.text(4, 11, uicolr[2], c.window);
+        EXPECT_TRUE(r.same(img, 4, 7, 11, 11));
+        r.text(67, 24, 4, c.high);
+        EXPECT_TRUE(r.same(img, 67, 75, 24, 24));
+    }
+}
+
 TEST_F(Run, DemoFileWrittenOnceThenRead) {
     ASSERT_EQ(run("", 2), 0) << err();
     const fs::path dat = dir / "tarvo.dat";
