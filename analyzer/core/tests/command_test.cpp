@@ -113,6 +113,16 @@ protected:
                std::all_of(std::begin(a->tr.held), std::end(a->tr.held), zero);
     }
     std::vector<uint8_t> screen() { return tst::fbytes(a->v); }
+    // Pixels in which the dump's picture "tarvo001.png" differs from the
+    // screen as it stands; -1 without a picture.
+    int dumped() {
+        tst::Png shot;
+        if (!tst::readpng("tarvo001.png", shot)) return -1;
+        int differ = 0;
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(a->v, x, y);
+        return differ;
+    }
     // The screen the display restart draws for s, before any trace.
     static std::vector<uint8_t> fresh(const AnalyzerSettings& s) {
         tst::Screen b;
@@ -424,12 +434,7 @@ TEST_F(Cmds, HelpLeavesTheScreenAsAfterTheTitle) {
         EXPECT_EQ(fields(a->s), fields(before));
         EXPECT_FALSE(notrace());
         // The dump in help saw the help page over the screen.
-        tst::Png shot;
-        ASSERT_TRUE(tst::readpng("tarvo001.png", shot));
-        int differ = 0;
-        for (int y = 0; y < 350; ++y)
-            for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(a->v, x, y);
-        EXPECT_GT(differ, 1000);
+        EXPECT_GT(dumped(), 1000);
     }
 }
 
@@ -449,12 +454,7 @@ TEST_F(Cmds, DumpCommand) {
     EXPECT_EQ(fields(a->s), fields(before));
     EXPECT_FALSE(notrace());
     banner(a->v, 1);
-    tst::Png shot;
-    ASSERT_TRUE(tst::readpng("tarvo001.png", shot));
-    int differ = 0;
-    for (int y = 0; y < 350; ++y)
-        for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(a->v, x, y);
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(dumped(), 0);
     EXPECT_FALSE(tst::slurp("tarvo001.csv").empty());
     EXPECT_FALSE(tst::slurp("tarvo.prn").empty());
 }
