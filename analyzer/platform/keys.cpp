@@ -1,9 +1,18 @@
 #include "platform/keys.h"
 
-
 namespace tarvo {
 
 namespace {
+
+// ASCII letters compared without their case.
+bool sameword(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 struct Named {
     const char* name;
@@ -58,7 +67,7 @@ bool keyname(std::string_view name, PcKey& key) {
         return true;
     }
     for (const Named& n : named) {
-        if (name == n.name) {
+        if (sameword(name, n.name)) {
             key = n.key;
             return true;
         }

@@ -14,7 +14,8 @@ struct PcKey {
 
 // A single printable ASCII character (US layout, shifted or not), or one
 // of F1..F10, PgUp, PgDn, Home, End, Up, Down, Left, Right, Ins, Del,
-// Enter, Esc, Backspace, Tab, Space, PrtSc. False for any other name.
+// Enter, Esc, Backspace, Tab, Space, PrtSc in any case ("enter", "f10").
+// False for any other name.
 bool keyname(std::string_view name, PcKey& key);
 
 // The pair of printable ASCII character c (21h..7Eh and the blank);

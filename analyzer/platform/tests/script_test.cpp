@@ -41,6 +41,35 @@ TEST(ScriptParse, WellFormedLines) {
     EXPECT_EQ(s.steps[6].frame, 4);
 }
 
+// Key names count in any case; a single character is the character
+// itself, so "E" stays the shifted key.
+TEST(ScriptParse, KeyNamesInAnyCase) {
+    struct Case {
+        const char* name;
+        uint8_t scan, chr;
+    };
+    const Case cases[] = {
+        {"enter", 0x1C, 0x0D}, {"ENTER", 0x1C, 0x0D}, {"f10", 0x44, 0},    {"F1", 0x3B, 0},
+        {"pgup", 0x49, 0},     {"PGDN", 0x51, 0},     {"prtsc", 0x37, '*'}, {"eSc", 0x01, 0x1B},
+        {"space", 0x39, ' '},  {"backspace", 0x0E, 0x08}, {"e", 0x12, 'e'}, {"E", 0x12, 'E'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script s;
+        std::string err;
+        ASSERT_TRUE(scriptparse("1 key " + std::string(c.name) + "\n", "run.script", s, err)) << err;
+        ASSERT_EQ(s.steps.size(), 1u);
+        EXPECT_EQ(s.steps[0].pckey.scan, c.scan);
+        EXPECT_EQ(s.steps[0].pckey.chr, c.chr);
+    }
+    for (const char* name : {"f11", "pgupx", "ente", "f0"}) {
+        SCOPED_TRACE(name);
+        Script s;
+        std::string err;
+        EXPECT_FALSE(scriptparse("1 key " + std::string(name) + "\n", "run.script", s, err));
+    }
+}
+
 TEST(ScriptParse, MalformedLineNamesItsNumberAndText) {
     struct Case {
         const char* line;
