@@ -1,5 +1,6 @@
-// The analyzer program: the emulated PC is configured from the
-// environment, the command tail kept, and the main loop run to its end.
+// The analyzer program: its own arguments (--help, -h, --version) looked
+// at, the emulated PC configured from the environment, the command tail
+// kept, and the main loop run to its end.
 // Closed standard descriptors are opened on /dev/null before anything else.
 #include <cstdio>
 #include <cstring>
@@ -7,18 +8,22 @@
 #include <string>
 
 #include "core/loop.h"
+#include "core/settings.h"
 #include "platform/pc.h"
 
 namespace {
 
+// The one line that ends a refused command line, on standard error.
+constexpr const char* usagel = "usage: tarvo [options]; tarvo --help lists them\n";
+
 void usage() {
     std::printf(
         "usage: tarvo [options]\n"
+        "       tarvo --help | -h   this text\n"
+        "       tarvo --version     the version the title line shows\n"
         "\n"
         "Real-time audio spectrum analyzer. Started without options it shows\n"
-        "the live spectrum of its built-in demo signal; keys and right-button\n"
-        "clicks on the status panel change the settings, \"?\" shows the help,\n"
-        "\"e\" or F10 ends it.\n"
+        "the live spectrum of its built-in demo signal.\n"
         "\n"
         "Options (anywhere on the line, also run together; after tarvo.ini):\n"
         "  -dc                 CGA screen\n"
@@ -27,8 +32,42 @@ void usage() {
         "  -sfNAME             integer sample file (or 16-bit WAVE file) NAME\n"
         "  -sgNAME             real data file NAME, such as firdesign's r.dat\n"
         "  -srRATE             sample rate in samples/s (1..1000000)\n"
+        "Other text is ignored; an argument that starts with \"--\" and is not\n"
+        "--help or --version is refused (status 2), as is --help, -h or\n"
+        "--version with other arguments.\n"
+        "\n"
+        "Commands, one key a frame (all but the dump also by a right-button\n"
+        "click on their row of the status panel):\n"
+        "  s  source dialogue    f  function          r  resolution\n"
+        "  w  window             a  averaging         h  max hold\n"
+        "  g  graticule          ?  online help       *  screen dump (PrtSc)\n"
+        "  e or F10  exit\n"
         "\n%s",
         tarvo::pchelp());
+}
+
+enum class Args { run, help, version, refused };
+
+// The arguments of the program itself, which stand alone on the line; the
+// analyzer's own options start with a single "-" and are found anywhere in
+// the command tail, so that "--" never begins one of them.
+Args args(int argc, char** argv) {
+    const char* alone = nullptr;  // --help, -h or --version
+    for (int i = 1; i < argc; ++i) {
+        const char* a = argv[i];
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "--version") == 0) {
+            if (alone == nullptr) alone = a;
+        } else if (std::strncmp(a, "--", 2) == 0) {
+            std::fprintf(stderr, "tarvo: unknown option \"%s\"\n%s", a, usagel);
+            return Args::refused;
+        }
+    }
+    if (alone == nullptr) return Args::run;
+    if (argc > 2) {
+        std::fprintf(stderr, "tarvo: %s takes no other arguments\n%s", alone, usagel);
+        return Args::refused;
+    }
+    return std::strcmp(alone, "--version") == 0 ? Args::version : Args::help;
 }
 
 // The arguments as DOS passes a command tail: each after one blank.
@@ -45,9 +84,11 @@ std::string tail(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     tarvo::pcfds();
-    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        usage();
-        return 0;
+    switch (args(argc, argv)) {
+    case Args::help: usage(); return 0;
+    case Args::version: std::printf("tarvo %s\n", tarvo::version); return 0;
+    case Args::refused: return 2;
+    case Args::run: break;
     }
     tarvo::PcConfig cfg;
     std::string error;

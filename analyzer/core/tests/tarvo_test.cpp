@@ -510,6 +510,48 @@ TEST_F(Run, Help) {
     EXPECT_NE(out.find("usage: tarvo"), std::string::npos) << out;
     EXPECT_NE(out.find(pchelp()), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(dir / "tarvo.dat")) << "--help runs nothing";
+    for (const char* option : {"-dc", "-sfNAME", "-sgNAME", "-srRATE", "--version", "e or F10"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+}
+
+// The program's own arguments stand alone; an argument that starts with
+// "--" and is none of them is refused with the usage line, before anything
+// runs. A single "-" begins no refusal: the analyzer's options are found
+// anywhere in the command tail.
+TEST_F(Run, OwnArgumentsAndRefusedOnes) {
+    struct Case {
+        const char* args;
+        int status;
+        const char* out;  // the whole of standard output; nullptr: the help
+        const char* err;  // the whole of standard error
+    };
+    const std::string usage = "usage: tarvo [options]; tarvo --help lists them\n";
+    const Case cases[] = {
+        {"--help", 0, nullptr, ""},
+        {"-h", 0, nullptr, ""},
+        {"--version", 0, "tarvo 0.97\n", ""},
+        {"--help extra", 2, "", "tarvo: --help takes no other arguments\n"},
+        {"-wb --version", 2, "", "tarvo: --version takes no other arguments\n"},
+        {"-h -h", 2, "", "tarvo: -h takes no other arguments\n"},
+        {"--verbose", 2, "", "tarvo: unknown option \"--verbose\"\n"},
+        {"-wb --help=all", 2, "", "tarvo: unknown option \"--help=all\"\n"},
+        {"--help --", 2, "", "tarvo: unknown option \"--\"\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run("1 snap s.png\n", 1, c.args), c.status);
+        const std::string out = slurp(dir / "out.txt");
+        if (c.out == nullptr)
+            EXPECT_EQ(out.rfind("usage: tarvo [options]\n", 0), 0u) << out;
+        else
+            EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err(), c.status == 2 ? c.err + usage : std::string(c.err));
+        EXPECT_FALSE(fs::exists(dir / "tarvo.dat")) << "nothing runs";
+        EXPECT_FALSE(fs::exists(dir / "s.png"));
+    }
+    // Other text, also with a single "-", is ignored as before.
+    EXPECT_EQ(run("1 snap s.png\n", 1, "-x -help"), 0) << err();
+    EXPECT_TRUE(fs::exists(dir / "s.png"));
 }
 
 }  // namespace
