@@ -160,6 +160,9 @@ int run(Analyzer& a) {
           s.srate, s.jgrat, s.jsrc, s.intno);
     // Then the command line over both.
     cmdlin(a.src, *a.pc, a.w.cmdlin, s.jdsp, s.jsrc, s.jwdw, s.javg, s.srate);
+    // The board's range, said once on the text screen; the dialogue keeps
+    // to it later on.
+    if (s.jsrc == 2) s.srate = adclim(*a.pc, s.srate);
     restrt(a);
     Next next = Next::frame;
     for (;;) {

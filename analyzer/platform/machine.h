@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 
+#include "platform/adboard.h"
 #include "platform/ega.h"
 #include "platform/font.h"
 #include "platform/mouse.h"
@@ -19,7 +20,8 @@ namespace tarvo {
 // area, 08000h the mouse driver, 10000h the program's PSP, 20000h pcbuf;
 // A0000h the EGA planes (egabus); B0000h monochrome and B8000h colour text
 // and CGA memory; C0000h the video ROM with the fonts; F0000h the system
-// BIOS. Writes from C0000h up are ignored.
+// BIOS; D0000h..D0FFFh the A/D board's window. Writes from C0000h up go
+// only to the board.
 constexpr uint32_t memsize = 0x100000;
 constexpr uint32_t egawin = 0xA0000, egawinend = 0xB0000;
 constexpr uint32_t romstart = 0xC0000;
@@ -44,6 +46,7 @@ struct Pc {
     Mouse mouse;
     Script script;
     Printer prn;                 // DOS handle 4
+    Adboard brd;                 // ports 300h..307h, the window at D000h
     uint8_t prnbuf[65536] = {};  // the bytes of one handle write
 
     std::unique_ptr<Presenter> win;  // null: headless
@@ -61,6 +64,9 @@ struct Pc {
 void pcpoll(Pc& pc);
 // In a window, shows the screen when it was last shown more than ~16 ms ago.
 void pcrefresh(Pc& pc);
+// While the program waits on a device: the window's events (its closing
+// sets quit), and the screen shown again a few times a second.
+void pcwait(Pc& pc);
 // The screen as it stands, without the mouse cursor.
 void pcrender(Pc& pc, ScreenImage& img);
 // Number of pixel values the current mode uses: 16, or 2 in mode 6.

@@ -33,6 +33,7 @@ uint8_t peekb(Pc& pc, uint16_t seg, uint16_t off) {
     const uint32_t a = linear(seg, off);
     if (a >= egawin && a < egawinend)
         return pc.cfg.ega ? egabus(pc.ega, static_cast<uint16_t>(a - egawin), EgaOp::read, 0) : 0xFF;
+    if (a >= brdwin && a < brdwinend) return brdrd(pc.brd, static_cast<uint16_t>(a - brdwin));
     return pc.mem[a];
 }
 
@@ -40,6 +41,8 @@ void pokeb(Pc& pc, uint16_t seg, uint16_t off, uint8_t value) {
     const uint32_t a = linear(seg, off);
     if (a >= egawin && a < egawinend) {
         if (pc.cfg.ega) egabus(pc.ega, static_cast<uint16_t>(a - egawin), EgaOp::write, value);
+    } else if (a >= brdwin && a < brdwinend) {
+        brdwr(pc.brd, static_cast<uint16_t>(a - brdwin), value);
     } else if (a < romstart) {
         pc.mem[a] = value;
     }
@@ -57,11 +60,18 @@ void pokew(Pc& pc, uint16_t seg, uint16_t off, uint16_t value) {
 
 uint8_t inb(Pc& pc, uint16_t port) {
     if (pc.cfg.ega && egaport(port)) return egain(pc.ega, port);
+    if (port >= brdport && port < brdport + 8) return brdin(pc, port);
     return 0xFF;
 }
 
 void outb(Pc& pc, uint16_t port, uint8_t value) {
     if (pc.cfg.ega && egaport(port)) egaout(pc.ega, port, value);
+    if (port >= brdport && port < brdport + 8) brdout(pc, port, value);
+}
+
+void outw(Pc& pc, uint16_t port, uint16_t value) {
+    outb(pc, port, lob(value));
+    outb(pc, static_cast<uint16_t>(port + 1), hib(value));
 }
 
 void int86(Pc& pc, uint8_t vector, Regs& r) {

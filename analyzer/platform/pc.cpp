@@ -20,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto refresh = std::chrono::milliseconds(16);
+constexpr auto waitshow = std::chrono::milliseconds(250);  // screen shown again while waiting on a device
 constexpr long idlepolls = 8;  // polls without a frame before a window poll sleeps
 
 // Height of the rendered screen: 200 in mode 6, else 350.
@@ -184,6 +185,12 @@ void pcrefresh(Pc& pc) {
     if (pc.win && Clock::now() - pc.shown > refresh) present(pc);
 }
 
+void pcwait(Pc& pc) {
+    if (!pc.win) return;
+    (void)drainwin(pc);
+    if (Clock::now() - pc.shown > waitshow) present(pc);
+}
+
 void pcrender(Pc& pc, ScreenImage& img) {
     img.cursor = false;
     const uint8_t mode = vbcurmode(pc);
@@ -228,6 +235,16 @@ bool pccfg(PcConfig& cfg, std::string& error) {
     cfg.fontdir = f != nullptr ? f : "";
     const char* p = std::getenv("TARVO_PRINTER");
     cfg.printer = p != nullptr && *p != '\0' ? p : "tarvo.prn";
+    cfg.board = envval("TARVO_BOARD");
+    if (cfg.board.empty()) cfg.board = "capture";
+    Feed feed;
+    std::string why;
+    if (!feedcfg(cfg.board, feed, why)) {
+        error = badval("TARVO_BOARD", why.c_str());
+        return false;
+    }
+    cfg.realtime = false;
+    if (!envflag("TARVO_REALTIME", cfg.realtime, error)) return false;
     return true;
 }
 
@@ -236,6 +253,7 @@ Pc* pcopen(const PcConfig& cfg, std::string& error) {
     pc->cfg = cfg;
     if (!fontsload(cfg.fontdir, pc->font14, pc->font8, error)) return nullptr;
     if (!cfg.script.empty() && !scriptload(cfg.script, pc->script, error)) return nullptr;
+    if (!brdinit(pc->brd, cfg, !cfg.headless, error)) return nullptr;
     if (!cfg.headless) {
         pc->win = openwin(error);
         if (!pc->win) return nullptr;

@@ -39,6 +39,9 @@ constexpr uint16_t mkw(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi
 //   TARVO_MOUSE   0: no mouse driver installed; 1 (the default): one is
 //   TARVO_FONTDIR folder of the console fonts (default /usr/share/consolefonts)
 //   TARVO_PRINTER the printer: a file or device path (default "tarvo.prn")
+//   TARVO_BOARD   what feeds the A/D board: capture (the default),
+//                 capture:NAME, tone:HZ[:AMPLITUDE], file:PATH or none
+//   TARVO_REALTIME 1: a headless board converts in real time (0, the default: at once)
 // Numbers may have blanks around them; an empty value is the default.
 struct PcConfig {
     bool headless = false;
@@ -49,6 +52,8 @@ struct PcConfig {
                           // of it (DOS's limit); the analyzer reads it whole
     std::string fontdir;  // empty: the default folder
     std::string printer = "tarvo.prn";  // DOS handle 4; empty: "tarvo.prn"
+    std::string board = "none";  // TARVO_BOARD, checked by pcopen; pccfg's default is "capture"
+    bool realtime = false;       // TARVO_REALTIME=1
     // Hardware variants, for tests; pccfg leaves them alone.
     bool ega = true;      // false: a CGA only (no EGA BIOS, no A000h memory)
     bool mono = false;    // start in monochrome text mode 7 at B000h
@@ -81,6 +86,8 @@ void int86(Pc& pc, uint8_t vector, Regs& r);
 // I/O ports (EGA Sequencer 3C4h/3C5h, Graphics Controller 3CEh/3CFh, ...).
 uint8_t inb(Pc& pc, uint16_t port);
 void outb(Pc& pc, uint16_t port, uint8_t value);
+// A word: the low byte to port, the high byte to port + 1.
+void outw(Pc& pc, uint16_t port, uint16_t value);
 
 // Real-mode memory: interrupt table and BIOS data area, the frame buffers
 // at A000h and B800h (an EGA read loads the latches), the video ROM.
@@ -88,6 +95,24 @@ uint8_t peekb(Pc& pc, uint16_t seg, uint16_t off);
 void pokeb(Pc& pc, uint16_t seg, uint16_t off, uint8_t value);
 uint16_t peekw(Pc& pc, uint16_t seg, uint16_t off);
 void pokew(Pc& pc, uint16_t seg, uint16_t off, uint16_t value);
+
+// The A/D board's bus as a logic analyser shows it, for tests: its port
+// accesses (in, out: the port) and those of its memory window (rd, wr:
+// the offset in it), oldest first, since the last call; at most 4096 are
+// kept. Copies at most max of them to ops and returns how many.
+struct Busop {
+    enum Kind : uint8_t { in, out, rd, wr };
+    Kind kind = in;
+    uint16_t addr = 0;
+    uint8_t value = 0;
+};
+int pcbus(Pc& pc, Busop* ops, int max);
+
+// A failure of the board's feed since the last call (a capture device
+// that stopped delivering, a file that cannot be read), as a message
+// naming the device or file in at most size - 1 characters; false when
+// there is none.
+bool pcfeed(Pc& pc, char* msg, size_t size);
 
 // The end of one main-loop frame: the presenter shows the screen (in a
 // window at the display's refresh rate) and the frame count advances.

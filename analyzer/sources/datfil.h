@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/wave.h"
+
 namespace tarvo {
 
 struct Pc;
 struct Sources;
-
-constexpr int16_t wavchn = 8;  // most channels of a WAVE file
 
 struct Datfil {
     int fd = -1;          // -1: no data file open
@@ -40,10 +40,6 @@ enum class Opened : uint8_t {
 // (its next call reads the file from the top) unless no file of that name
 // exists. The caller shows the messages of none and fail.
 Opened opndat(Sources& src, Pc& pc, std::string_view name, int16_t jsrc, int32_t& srate);
-
-// len bytes at byte offset off of fd into buf, short only at the end of
-// the file; false on a read error. got: the bytes read.
-bool rdat(int fd, int64_t off, uint8_t* buf, size_t len, size_t& got);
 
 // Closes the data file if one is open; a failure to close is ignored.
 void clsdat(Datfil& d);

@@ -14,7 +14,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr double boardhz = 6250000.0;  // the board's timer clock
 // The driver's interrupt number; 0 means no driver. The settings' intno
 // is not handed to the dispatch yet, and no driver can be installed.
 constexpr int16_t nodrv = 0;
@@ -32,11 +31,20 @@ void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* sa
     case 1:
         demsig(src.demo, pc, v, n, samples);
         return;
-    case 2:
-        // The status is not reported; a block the board did not deliver
-        // is zeros.
-        if (adcsig(src.board, n, samples) != 0) zeros(n, samples);
+    case 2: {
+        // A block the board did not deliver is zeros. A missing board is
+        // reported once for each set-up of source 2; a failing feed once
+        // for each failure.
+        const int16_t status = adcsig(src.board, pc, n, samples);
+        if (status != 0) zeros(n, samples);
+        if (status == 2 && !src.board.told) {
+            src.board.told = true;
+            errbox(v, "No A/D board found: set TARVO_BOARD (see tarvo --help)");
+        }
+        char why[60];
+        if (pcfeed(pc, why, sizeof why)) errbox(v, why);
         return;
+    }
     case 3:
         intsig(src.dat, v, n, samples);
         return;
@@ -73,9 +81,10 @@ void setsig(Sources& src, Pc& pc, int16_t jsrc, int32_t srate) {
         // The low 16 bits of the rounded divisor; it is meaningful for 96
         // to 80000 samples/s. No rate below 1 is loaded.
         if (srate < 1) return;
-        const auto div = static_cast<int32_t>(std::lround(boardhz / srate));
+        src.board.told = false;
+        const auto div = static_cast<int32_t>(std::lround(adcclk / srate));
         int16_t word = static_cast<int16_t>(static_cast<uint16_t>(div & 0xFFFF));
-        adcsig(src.board, -1, &word);
+        adcsig(src.board, pc, -1, &word);
         return;
     }
     case 5: {

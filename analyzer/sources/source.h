@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "sources/adc.h"
 #include "sources/datfil.h"
 #include "sources/demo.h"
 #include "sources/live.h"

@@ -10,10 +10,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/input.h"
+#include "platform/machine.h"  // the board's clock, to stall its device
 #include "display/video.h"
 #include "platform/pc.h"
 #include "testing/headless.h"
@@ -113,15 +115,16 @@ TEST_F(Dispatch, GoodSourcesSetUpQuietly) {
 }
 
 // The live sources, with no board and no driver on the machine: a block
-// of zeros every frame, never a console pause; the missing driver shows
-// the error box once in every frame.
+// of zeros every frame, never a console pause; the missing board shows
+// the error box once for each set-up of source 2, the missing driver once
+// in every frame.
 class Live : public ::testing::Test {
 protected:
-    // A machine whose script snaps each of the first three frames at the
+    // A machine whose script snaps each of the first six frames at the
     // first wait for a key and then gives that key.
     void SetUp() override {
         std::string script;
-        for (int f = 1; f <= 3; ++f) {
+        for (int f = 1; f <= 6; ++f) {
             const std::string k = std::to_string(f);
             script += k + " snap " + (dir / ("box" + k + ".png")).string() + "\n" + k + " key x\n";
         }
@@ -135,14 +138,15 @@ protected:
         src = std::make_unique<Sources>();
     }
 
-    // Three frames from source jsrc at n points; the key each box leaves
-    // is taken as the command stage would. Frames whose block was all
-    // zeros, and the frames whose wait was snapped.
-    void frames(int16_t jsrc, int16_t n, int& zeroed, int& boxed) {
+    // Three frames from source jsrc at n points after its set-up, from
+    // frame `from`; the key each box leaves is taken as the command stage
+    // would. Frames whose block was all zeros, and the frames whose wait
+    // was snapped.
+    void frames(int16_t jsrc, int16_t n, int& zeroed, int& boxed, int from = 1) {
         testing::internal::CaptureStdout();
         setsig(*src, *s.pc, jsrc, 6000);
         zeroed = boxed = 0;
-        for (int f = 1; f <= 3; ++f) {
+        for (int f = from; f < from + 3; ++f) {
             int16_t b[1024];
             std::fill(b, b + 1024, int16_t{0x5A5A});
             getsig(*src, *s.pc, s.v, jsrc, n, b, nullptr);
@@ -160,13 +164,29 @@ protected:
     std::string console;
 };
 
-TEST_F(Live, AbsentBoardGivesZerosSilently) {
-    int zeroed = 0, boxed = 0;
-    frames(2, 512, zeroed, boxed);
-    EXPECT_EQ(zeroed, 3);
-    EXPECT_EQ(boxed, 0);
-    EXPECT_EQ(console, "");
-    EXPECT_FALSE(pcquit(*s.pc));
+// Each choice of source 2 (its set-up) shows the box in its first frame.
+TEST_F(Live, MissingBoardBoxOncePerChoice) {
+    for (int from : {1, 4}) {
+        SCOPED_TRACE(from);
+        int zeroed = 0, boxed = 0;
+        frames(2, 512, zeroed, boxed, from);
+        EXPECT_EQ(zeroed, 3);
+        EXPECT_EQ(boxed, 1);
+        EXPECT_TRUE(fs::exists(dir / ("box" + std::to_string(from) + ".png")));
+        EXPECT_EQ(console, "");
+        EXPECT_FALSE(pcquit(*s.pc));
+    }
+    tst::Png shot;
+    ASSERT_TRUE(tst::readpng((dir / "box4.png").string(), shot));
+    tst::Screen ref;
+    std::string err;
+    ASSERT_TRUE(tst::scropen(ref, tst::quiet(), err)) << err;
+    tst::scrini(ref, 0);
+    xtext(ref.v, 20, 6, 12, "No A/D board found: set TARVO_BOARD (see tarvo --help)");
+    int differ = 0;
+    for (int y = 6 * 14; y < 7 * 14; ++y)
+        for (int x = 0; x < 640; ++x) differ += shot.at(x, y) != tst::pixel(ref.v, x, y);
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(Live, AbsentDriverBoxEveryFrame) {
@@ -207,6 +227,47 @@ TEST(BoardSetup, Divisor) {
         setsig(*src, *pc, 2, c.srate);
         EXPECT_EQ(src->board.divsr, c.divsr);
     }
+}
+
+// A capture device that stops delivering while source 2 runs: the block
+// is zeros and the error box names the device, once. The device is SDL's
+// disk driver reading a FIFO that nobody writes; the board's clock is put
+// forward through the machine's own record.
+TEST(BoardDispatch, FailingCaptureDeviceIsNamedOnce) {
+    tst::Scratch dir("tarvo_capfail");
+    const fs::path fifo = dir / "stall";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int hold = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(hold, 0);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILEIN", fifo.c_str(), 1);
+    {
+        PcConfig cfg = tst::quiet();
+        cfg.board = "capture";
+        cfg.script = tst::tempfile("capfail.script", "1 snap " + (dir / "box.png").string() + "\n1 key x\n");
+        tst::Watch w(dir.path());
+        std::string err;
+        ASSERT_TRUE(tst::scropen(w, cfg, err)) << err;
+        tst::scrini(w, 0);
+        auto src = std::make_unique<Sources>();
+        setsig(*src, *w.pc, 2, 48000);
+        ASSERT_TRUE(w.pc->brd.cap);
+        int16_t b[256];
+        std::fill(b, b + 256, int16_t{7});
+        getsig(*src, *w.pc, w.v, 2, 256, b, nullptr);  // the board's first block
+        {
+            std::lock_guard<std::mutex> lock(w.pc->brd.ring->mu);
+            w.pc->brd.ring->until = std::chrono::steady_clock::now();
+            w.pc->brd.ring->last = std::chrono::steady_clock::now() - std::chrono::seconds(3);
+        }
+        EXPECT_TRUE(w.nobox());
+        getsig(*src, *w.pc, w.v, 2, 256, b, nullptr);  // sees it complete without samples
+        EXPECT_TRUE(std::all_of(b, b + 256, [](int16_t x) { return x == 0; }));
+        EXPECT_TRUE(w.box("Capture device failed: default audio input"));
+    }
+    ::unsetenv("SDL_DISKAUDIOFILEIN");
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::close(hold);
 }
 
 // Sources 3 and 4 through the dispatch: the data file's block, and the
