@@ -31,7 +31,7 @@ void usage() {
         "  -sd, -s3, -su       demo signal, A/D board, user driver\n"
         "  -sfNAME             integer sample file (or 16-bit WAVE file) NAME\n"
         "  -sgNAME             real data file NAME, such as firdesign's r.dat\n"
-        "  -srRATE             sample rate in samples/s (1..1000000)\n"
+        "  -srRATE             sample rate, 1..1000000 samples/s (96..80000: board)\n"
         "Other text is ignored; an argument that starts with \"--\" and is not\n"
         "--help or --version is refused (status 2), as is --help, -h or\n"
         "--version with other arguments.\n"

@@ -100,6 +100,7 @@ void file(Adboard& b) {
 void captured(Adboard& b, Clock::time_point now) {
     Ring& r = *b.ring;
     for (int i = 0; i < b.n; ++i) poke(b, i, i < r.got ? brdcnv(r.smp[i]) : 0);
+    b.filled = r.got == b.n ? r.filled : now;
     const bool ok = b.cap && b.cap->alive() && now - r.last < silent;
     if (r.got == b.n) b.stalled = false;
     if (!ok && !b.stalled && b.cap) {
@@ -129,6 +130,7 @@ void start(Pc& pc, int words) {
         if (b.feed.kind == Feed::tone) tone(b);
         else file(b);
         b.n = 0;
+        b.filled = now;
     }
 }
 
@@ -145,6 +147,7 @@ bool ready(Pc& pc) {
         if (b.feed.kind == Feed::tone) tone(b);
         else file(b);
         b.n = 0;
+        b.filled = b.due;
         return true;
     }
     Ring& r = *b.ring;

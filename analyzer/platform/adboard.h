@@ -83,6 +83,10 @@ struct Adboard {
     int n = 0;             // words of the block converting; 0: none
     double hz = 0.0;       // its conversion rate
     std::chrono::steady_clock::time_point due; // when its last conversion is due
+    // When the last sample of the block completed last entered the board:
+    // its conversion time, or when the capture device delivered it (the
+    // start of the latency from the input to the screen).
+    std::chrono::steady_clock::time_point filled;
 
     // The feeds.
     double phase = 0.0;      // tone: phase of the next sample, radians

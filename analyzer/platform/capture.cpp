@@ -129,7 +129,10 @@ void Sdlcap::keep(const int16_t* s, int n) {
         if (ring.got == 0) ring.first = ring.fed;
         std::copy(s, s + take, ring.smp + ring.got);
         ring.got += take;
-        if (ring.got == ring.want) ring.full.notify_all();
+        if (ring.got == ring.want) {
+            ring.filled = now;
+            ring.full.notify_all();
+        }
     }
     ring.fed += static_cast<uint64_t>(n);
 }

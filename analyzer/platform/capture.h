@@ -27,6 +27,7 @@ struct Ring {
     int got = 0;                   // of which arrived
     std::chrono::steady_clock::time_point until;       // samples after this are not the block's
     std::chrono::steady_clock::time_point last;        // when the device last delivered
+    std::chrono::steady_clock::time_point filled;      // when the block's last sample came
     uint64_t fed = 0;              // samples delivered since the device opened, kept or dropped
     uint64_t first = 0;            // the number (from 0, as fed counts) of the block's first sample
 };

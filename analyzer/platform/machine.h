@@ -52,6 +52,11 @@ struct Pc {
     std::unique_ptr<Presenter> win;  // null: headless
     ScreenImage img;                 // rendered only for a window or a snapshot
     std::chrono::steady_clock::time_point shown;  // last present
+    // The newest board block that a present has shown, and the time from
+    // its last sample entering the board to the start of that present
+    // (the board's latency to the screen, for its benchmark).
+    std::chrono::steady_clock::time_point seen;
+    std::chrono::steady_clock::duration lag{};
 
     long frame = 1;      // main-loop frame, from 1 at power-on
     long idle = 0;       // input polls since the last frame that delivered nothing

@@ -99,6 +99,10 @@ bool drainwin(Pc& pc) {
 }
 
 void present(Pc& pc) {
+    if (pc.brd.filled > pc.seen) {
+        pc.seen = pc.brd.filled;
+        pc.lag = Clock::now() - pc.brd.filled;
+    }
     pcrender(pc, pc.img);
     const Mouse& m = pc.mouse;
     pc.img.cursor = pc.cfg.mouse && m.resets > 0 && m.show == 0;

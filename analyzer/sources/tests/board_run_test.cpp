@@ -1,0 +1,130 @@
+// The built analyzer on source 2, run headless: a tone on the emulated
+// board at its bin, audio captured through SDL's disk audio driver, a
+// capture device that cannot be opened, and the start-up rate limit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "testing/png.h"
+#include "testing/run.h"
+#include "testing/scratch.h"
+
+namespace tarvo {
+namespace {
+
+using tst::slurp;
+
+constexpr int plotx = 72;  // the plot's first column; at 1024 points column plotx + k shows bin k
+
+// The topmost row of the live trace (plane 1) in the plot column of bin k.
+int top(const tst::Png& img, int k) {
+    for (int y = 14; y < 336; ++y)
+        if (img.at(plotx + k, y) & 2) return y;
+    return 349;
+}
+
+// Bin k stands out alone: the highest of all bins, its neighbours at
+// least 25 dB (100 rows) lower.
+::testing::AssertionResult alone(const tst::Png& img, int k) {
+    int best = 1;
+    for (int j = 1; j < 512; ++j)
+        if (top(img, j) < top(img, best)) best = j;
+    if (best != k) return ::testing::AssertionFailure() << "the highest bin is " << best << ", not " << k;
+    if (top(img, k - 1) < top(img, k) + 100 || top(img, k + 1) < top(img, k) + 100)
+        return ::testing::AssertionFailure() << "bin " << k << " at row " << top(img, k) << ", its neighbours at "
+                                             << top(img, k - 1) << " and " << top(img, k + 1);
+    return ::testing::AssertionSuccess();
+}
+
+class BoardRun : public ::testing::Test {
+protected:
+    int tarvo(const std::string& script, long frames, const std::string& args, const std::string& env) {
+        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env);
+    }
+    std::string err() { return slurp(dir / "err.txt"); }
+    std::string out() { return slurp(dir / "out.txt"); }
+
+    tst::Scratch dir{"tarvo_brdrun"};
+};
+
+// 70 000 samples/s loads the divisor 89: the board converts at
+// 6 250 000 / 89 = 70 224.7 samples/s, at which the tone lies exactly on
+// bin 300 (at 70 000 it would lie near bin 301).
+TEST_F(BoardRun, ToneAtItsBinAtTheBoardsRealRate) {
+    char tone[64];
+    std::snprintf(tone, sizeof tone, "TARVO_BOARD=tone:%.9f", 300 * (6250000.0 / 89) / 1024);
+    ASSERT_EQ(tarvo("3 snap s.png\n", 4, "-s3 -sr70000 -wr", tone), 0) << err();
+    EXPECT_EQ(err(), "");
+    tst::Png img;
+    ASSERT_TRUE(tst::readpng((dir / "s.png").string(), img));
+    EXPECT_TRUE(alone(img, 300));
+}
+
+// A recording of a tone of 200 cycles in 1024 samples captured through
+// the disk driver: blocks of consecutive samples put it on bin 200 alone.
+TEST_F(BoardRun, CaptureThroughTheDiskAudioDriver) {
+    std::string raw;
+    for (int i = 0; i < 48000 * 2; ++i) {
+        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 200 * i / 1024))));
+        raw += static_cast<char>(s & 0xFF);
+        raw += static_cast<char>(s >> 8);
+    }
+    std::ofstream(dir / "tone.raw", std::ios::binary) << raw;
+    ASSERT_EQ(tarvo("4 snap s.png\n", 5, "-s3 -sr48000 -wr",
+                    "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=tone.raw TARVO_BOARD=capture"),
+              0)
+        << err();
+    EXPECT_EQ(err(), "");
+    tst::Png img;
+    ASSERT_TRUE(tst::readpng((dir / "s.png").string(), img));
+    EXPECT_TRUE(alone(img, 200));
+}
+
+// No capture device: one line on standard error, then the board is
+// missing and the error box says so in the first frame only (the script
+// gives one key; a second box would wait for ever).
+TEST_F(BoardRun, NoCaptureDeviceOneLineAndOneBox) {
+    ASSERT_EQ(tarvo("1 snap b1.png\n1 key x\n2 snap b2.png\n", 4, "-s3",
+                    "SDL_AUDIODRIVER=disk TARVO_BOARD=capture:missing.raw"),
+              0)
+        << err();
+    const std::string e = err();
+    EXPECT_EQ(e.rfind("tarvo: TARVO_BOARD=capture:missing.raw: no audio input (SDL_OpenAudioDevice failed: ", 0), 0u)
+        << e;
+    EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
+    EXPECT_NE(e.find("); running as TARVO_BOARD=none\n"), std::string::npos) << e;
+    tst::Png b1, b2;
+    ASSERT_TRUE(tst::readpng((dir / "b1.png").string(), b1));
+    ASSERT_TRUE(tst::readpng((dir / "b2.png").string(), b2));
+    int differ = 0;
+    for (int y = 4 * 14; y < 9 * 14; ++y)
+        for (int x = 20 * 8; x < 79 * 8; ++x) differ += b1.at(x, y) != b2.at(x, y);
+    EXPECT_GT(differ, 500);  // the box in frame 1, gone in frame 2
+}
+
+// A start-up rate outside the board's range for source 2: one pause on
+// the text screen, whether it came from the command line or the ini
+// file; none for another source.
+TEST_F(BoardRun, StartupRateLimitedOnce) {
+    const std::string high = "?sample rate 100000 is outside the board's 96..80000 samples/s; 80000 is used\n";
+    ASSERT_EQ(tarvo("1 key x\n", 3, "-s3 -sr100000", "TARVO_BOARD=none"), 0) << err();
+    std::string o = out();
+    EXPECT_NE(o.find(high), std::string::npos) << o;
+    EXPECT_EQ(o.find(high), o.rfind(high)) << o;
+
+    ASSERT_EQ(tarvo("", 3, "-sd -sr100000", "TARVO_BOARD=none"), 0) << err();
+    EXPECT_EQ(out().find("outside the board's"), std::string::npos) << out();
+
+    std::ofstream(dir / "tarvo.ini") << "default_signal_source = 2\ndefault_sample_rate = 50\n";
+    ASSERT_EQ(tarvo("1 key x\n", 3, "", "TARVO_BOARD=none"), 0) << err();
+    o = out();
+    const std::string low = "?sample rate 50 is outside the board's 96..80000 samples/s; 96 is used\n";
+    EXPECT_NE(o.find(low), std::string::npos) << o;
+    EXPECT_EQ(o.find(low), o.rfind(low)) << o;
+}
+
+}  // namespace
+}  // namespace tarvo
