@@ -18,7 +18,7 @@ constexpr int16_t keyf10 = 68 * 256;
 
 constexpr int16_t srcrel = 4;  // the real-file source: no cepstrum
 
-bool clicked(const Mouse& m, int16_t r1, int16_t r2) { return inbox(m.col, m.row, 0, 7, r1, r2); }
+bool clicked(const Msinfo& m, int16_t r1, int16_t r2) { return inbox(m.col, m.row, 0, 7, r1, r2); }
 
 // A command's key typed or its panel rows clicked this frame.
 bool wanted(const Work& w, char key, int16_t r1, int16_t r2) {
@@ -147,7 +147,7 @@ void hlpcmd(Analyzer& a) {
 
 Next cmdstg(Analyzer& a) {
     Work& w = a.w;
-    Mouse& m = w.ms;
+    Msinfo& m = w.ms;
     w.key = keywrd(kbpoll(*a.pc));
     mspress(*a.pc, m.present, 1, m.state, m.count, m.x, m.y);
     if (m.x >= 0) {

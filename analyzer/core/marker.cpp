@@ -13,7 +13,7 @@ bool inplot(int16_t col, int16_t row) { return inbox(col, row, 9, 72, 0, 23); }
 }  // namespace
 
 void rdout(Video& v, Work& w, int16_t jfun, int32_t srate) {
-    Mouse& m = w.ms;
+    Msinfo& m = w.ms;
     int16_t buttons = 0, x = -1, y = -1;
     msstat(*v.pc, m.present, buttons, x, y);
     if (buttons != 0) {

@@ -31,9 +31,9 @@ struct AnalyzerSettings {
     int16_t jdsp = 0;
 };
 
-// Sample block and trace working state of the main loop. Positions are
-// numbered from 0 here (sample 1 of a block is ibuf[0]).
-struct Mouse {
+// The mouse as the main loop reads it through the driver (the driver's own
+// state is the platform's).
+struct Msinfo {
     int16_t present = 0;  // msinit's flag
     int16_t state = 0;    // button state of the press, or 1 while held
     int16_t count = 0;    // presses of button 1 since the previous frame
@@ -42,6 +42,8 @@ struct Mouse {
     bool inplot = false;  // the cell lies in columns 9..72, rows 0..23
 };
 
+// Sample block and trace working state of the main loop. Positions are
+// numbered from 0 here (sample 1 of a block is ibuf[0]).
 struct Work {
     int16_t ibuf[1024] = {};  // samples in, transform in place, heights out
     float rbuf[1024] = {};    // real-file values, floating-point path
@@ -49,7 +51,7 @@ struct Work {
     bool recalc = true;       // a setting changed: recompute the real file
     int16_t nframe = 1;       // banner counter, wraps at 32767
     int16_t key = 0;          // this frame's key word
-    Mouse ms;
+    Msinfo ms;
     int16_t rdcol = -1;       // marker readout column, -1: none shown
     int16_t rdrow = 18;
     int32_t mfreq = 0;        // Hz under the pointer

@@ -3,6 +3,9 @@
 // files that are not regular files, the reasons of failures), console
 // replies.
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <pthread.h>
 #include <zlib.h>
 
 #include <cerrno>
@@ -211,6 +214,13 @@ TEST_F(FontDir, FailuresSayWhatIsWrong) {
             // A writer that gives the whole font to the first reader.
             ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0);
             writer = std::thread([&f, &font] {
+                // The reader may be gone before the write (the loader's
+                // own check opens the FIFO and closes it again): EPIPE,
+                // not a SIGPIPE that ends the whole test program.
+                sigset_t pipe;
+                sigemptyset(&pipe);
+                sigaddset(&pipe, SIGPIPE);
+                pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
                 const int w = ::open(f.c_str(), O_WRONLY);
                 (void)!::write(w, font.data(), font.size());
                 ::close(w);
