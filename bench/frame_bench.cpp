@@ -51,7 +51,7 @@ Bench& bench() {
 void acquire(benchmark::State& st) {
     Analyzer& a = *bench().a;
     for (auto _ : st) {
-        getsig(a.src, *a.pc, a.v, 1, 1024, a.w.ibuf, a.w.rbuf);
+        getsig(a.src, *a.pc, a.v, 1, a.s.intno, 1024, a.w.ibuf, a.w.rbuf);
         benchmark::DoNotOptimize(a.w.ibuf);
     }
 }
@@ -59,7 +59,7 @@ void acquire(benchmark::State& st) {
 void transform(benchmark::State& st) {
     Analyzer& a = *bench().a;
     int16_t block[1024];
-    getsig(a.src, *a.pc, a.v, 1, 1024, block, a.w.rbuf);
+    getsig(a.src, *a.pc, a.v, 1, a.s.intno, 1024, block, a.w.rbuf);
     for (auto _ : st) {
         std::copy(block, block + 1024, a.w.ibuf);
         rfft(a.dsp, a.w.ibuf);
@@ -74,7 +74,7 @@ void plotting(benchmark::State& st) {
     Analyzer& a = *bench().a;
     int16_t t[2][1024];
     for (auto& b : t) {
-        getsig(a.src, *a.pc, a.v, 1, 1024, b, a.w.rbuf);
+        getsig(a.src, *a.pc, a.v, 1, a.s.intno, 1024, b, a.w.rbuf);
         rfft(a.dsp, b);
         pwrlog(a.dsp, b);
     }

@@ -63,9 +63,10 @@ void cmdlin(Sources& src, Pc& pc, std::string_view line, int16_t& jdsp, int16_t&
             rate = ratdef;
         }
         // The integer part of rate + 0.5, limited before the conversion,
-        // which would be undefined beyond 32 bits.
+        // which would be undefined beyond 32 bits. The source is set up
+        // for it once, by the display restart that follows the command
+        // line: a driver sees one set-up call at start-up, not two.
         srate = srlim(pc, std::trunc(rate + 0.5));
-        setsig(src, pc, jsrc, srate);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "config/cmdlin.h"
@@ -41,7 +42,7 @@ void drwhld(Analyzer& a) {
 
 void spectr(Analyzer& a) {
     const int16_t n = npts(a.s.jres);
-    getsig(a.src, *a.pc, a.v, a.s.jsrc, n, a.w.ibuf, a.w.rbuf);
+    getsig(a.src, *a.pc, a.v, a.s.jsrc, a.s.intno, n, a.w.ibuf, a.w.rbuf);
     rfft(a.dsp, a.w.ibuf);
     pwrlog(a.dsp, a.w.ibuf);
     drwliv(a, a.w.ibuf, static_cast<int16_t>(n / 2));
@@ -58,7 +59,7 @@ void relspc(Analyzer& a) {
         return;
     }
     const int16_t n = npts(a.s.jres);
-    getsig(a.src, *a.pc, a.v, srcrel, n, &w.nreal, w.rbuf);
+    getsig(a.src, *a.pc, a.v, srcrel, a.s.intno, n, &w.nreal, w.rbuf);
     fltwin(a.fw, a.s.jwdw, w.nreal, w.rbuf);
     fltfft(w.rbuf, n, lgpts(a.s.jres));
     fltdb(n, w.rbuf, w.ibuf);
@@ -66,7 +67,7 @@ void relspc(Analyzer& a) {
 }
 
 void wavfrm(Analyzer& a) {
-    getsig(a.src, *a.pc, a.v, a.s.jsrc, wavlen, a.w.ibuf, a.w.rbuf);
+    getsig(a.src, *a.pc, a.v, a.s.jsrc, a.s.intno, wavlen, a.w.ibuf, a.w.rbuf);
     if (a.s.jsrc == srcrel)
         relcnv(a.w.rbuf, a.w.ibuf, a.w.wpeak, a.w.wstart);
     else
@@ -76,7 +77,7 @@ void wavfrm(Analyzer& a) {
 
 void cepstm(Analyzer& a) {
     const int16_t n = npts(a.s.jres);
-    getsig(a.src, *a.pc, a.v, a.s.jsrc, n, a.w.ibuf, a.w.rbuf);
+    getsig(a.src, *a.pc, a.v, a.s.jsrc, a.s.intno, n, a.w.ibuf, a.w.rbuf);
     cepstr(a.dsp, a.w.ibuf, a.s.jwdw);
     drwliv(a, a.w.ibuf, static_cast<int16_t>(n / 2));
     drwhld(a);
@@ -109,7 +110,7 @@ void restrt(Analyzer& a) {
     setpal(a.v, pal);
     gratic(a.v, s.jgrat);
     frqlbl(a.v, s.jfun, 4, 0, s.srate / 2);
-    setsig(a.src, *a.pc, s.jsrc, s.srate);
+    setsig(a.src, *a.pc, s.jsrc, s.intno, s.srate);
     w.ms.present = msinit(*a.pc);
     drwpnl(a.v, s);
     msshow(*a.pc, w.ms.present);
@@ -158,6 +159,10 @@ int run(Analyzer& a) {
     AnalyzerSettings& s = a.s;
     rdini(*a.pc, s.graticule_color, s.waveform_a_color, s.waveform_b_color, s.marker_color, s.background_color,
           s.srate, s.jgrat, s.jsrc, s.intno);
+    // A user driver given without its vector goes at the ini file's
+    // interrupt number, before anything calls it.
+    std::string error;
+    if (!pcdrv(*a.pc, s.intno, error)) constop(*a.pc, error + "\n");
     // Then the command line over both.
     cmdlin(a.src, *a.pc, a.w.cmdlin, s.jdsp, s.jsrc, s.jwdw, s.javg, s.srate);
     // The board's range, said once on the text screen; the dialogue keeps

@@ -10,6 +10,7 @@
 #include "platform/font.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
+#include "platform/plugin.h"
 #include "platform/presenter.h"
 #include "platform/printer.h"
 #include "platform/script.h"
@@ -17,7 +18,8 @@
 namespace tarvo {
 
 // Memory map (linear addresses): 00000h interrupt table, 00400h BIOS data
-// area, 08000h the mouse driver, 10000h the program's PSP, 20000h pcbuf;
+// area, 08000h the mouse driver, 09000h the user drivers' entries (16
+// bytes a vector, at 0900h:16 v), 10000h the program's PSP, 20000h pcbuf;
 // A0000h the EGA planes (egabus); B0000h monochrome and B8000h colour text
 // and CGA memory; C0000h the video ROM with the fonts; F0000h the system
 // BIOS; D0000h..D0FFFh the A/D board's window. Writes from C0000h up go
@@ -35,6 +37,7 @@ constexpr uint16_t biosentry = 0x0100;  // entry of BIOS service v at 0100h + 4 
 constexpr uint16_t mouseseg = 0x0800;   // the resident mouse driver
 constexpr uint16_t mouseentry = 0x0010;
 constexpr uint16_t pspseg = 0x1000;
+constexpr uint16_t drvseg = 0x0900;     // user drivers: vector v's entry at 16 v
 
 constexpr long hangpolls = 2000000;  // input polls without a frame that make a hang
 
@@ -45,6 +48,9 @@ struct Pc {
     Font font14, font8;  // for rendering; the BIOS reads its copy in the ROM
     Mouse mouse;
     Script script;
+    Plugin drv[256];             // the user drivers by vector
+    Plugin pend;                 // TARVO_DRIVER's plug-in without a vector, until pcdrv
+    bool pended = false;         // pcdrv has run
     Printer prn;                 // DOS handle 4
     Adboard brd;                 // ports 300h..307h, the window at D000h
     uint8_t prnbuf[65536] = {};  // the bytes of one handle write
@@ -83,6 +89,14 @@ void kbdbios(Pc& pc, Regs& r);
 void dosint(Pc& pc, Regs& r);
 void dosinit(Pc& pc);
 void mouseint(Pc& pc, Regs& r);
+
+// User drivers (drivers.cpp): TARVO_DRIVER read for pccfg, the plug-ins
+// loaded at power-on and unloaded at power-off, and the call of the one
+// whose entry vector v points at.
+bool drvcfg(PcConfig& cfg, std::string& error);
+void drvload(Pc& pc);
+void drvfree(Pc& pc);
+void drvint(Pc& pc, uint8_t v, Regs& r);
 
 // Power-on state of memory and devices.
 void biosinit(Pc& pc);

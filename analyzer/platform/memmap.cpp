@@ -84,7 +84,7 @@ void int86(Pc& pc, uint8_t vector, Regs& r) {
         // (nothing, an IRET) does nothing.
         if (vecis(pc, 0x33, mouseseg, mouseentry)) mouseint(pc, r);
         break;
-    default: break;
+    default: drvint(pc, vector, r); break;
     }
 }
 

@@ -249,6 +249,7 @@ bool pccfg(PcConfig& cfg, std::string& error) {
     }
     cfg.realtime = false;
     if (!envflag("TARVO_REALTIME", cfg.realtime, error)) return false;
+    if (!drvcfg(cfg, error)) return false;
     return true;
 }
 
@@ -263,6 +264,7 @@ Pc* pcopen(const PcConfig& cfg, std::string& error) {
         if (!pc->win) return nullptr;
     }
     biosinit(*pc);
+    drvload(*pc);
     if (pc->win) present(*pc);
     return pc.release();
 }
@@ -273,6 +275,7 @@ void pcclose(Pc* pc) {
     if (left > 0)
         std::fprintf(stderr, "tarvo: %zu line%s of the input script not reached (the run ended at frame %ld)\n",
                      left, left == 1 ? "" : "s", pc->frame);
+    drvfree(*pc);
     delete pc;
 }
 

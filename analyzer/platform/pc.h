@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvo {
 
@@ -42,7 +43,16 @@ constexpr uint16_t mkw(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>(hi
 //   TARVO_BOARD   what feeds the A/D board: capture (the default),
 //                 capture:NAME, tone:HZ[:AMPLITUDE], file:PATH or none
 //   TARVO_REALTIME 1: a headless board converts in real time (0, the default: at once)
+//   TARVO_DRIVER  user-supplied drivers: PATH or PATH@N, separated by blanks
 // Numbers may have blanks around them; an empty value is the default.
+
+// A plug-in of TARVO_DRIVER and its interrupt vector, 34..255; 0: the
+// vector the ini file names (pcdrv).
+struct DrvOpt {
+    std::string path;
+    uint8_t vec = 0;
+};
+
 struct PcConfig {
     bool headless = false;
     std::string script;
@@ -54,6 +64,7 @@ struct PcConfig {
     std::string printer = "tarvo.prn";  // DOS handle 4; empty: "tarvo.prn"
     std::string board = "none";  // TARVO_BOARD, checked by pcopen; pccfg's default is "capture"
     bool realtime = false;       // TARVO_REALTIME=1
+    std::vector<DrvOpt> drivers;        // loaded and installed by pcopen, but for vec 0
     // Hardware variants, for tests; pccfg leaves them alone.
     bool ega = true;      // false: a CGA only (no EGA BIOS, no A000h memory)
     bool mono = false;    // start in monochrome text mode 7 at B000h
@@ -80,8 +91,16 @@ Pc* pcopen(const PcConfig& cfg, std::string& error);
 void pcclose(Pc* pc);
 
 // Software interrupt: 10h video BIOS, 16h keyboard BIOS, 21h DOS,
-// 33h mouse driver (only when its vector is installed).
+// 33h mouse driver (only when its vector is installed), and a user
+// driver of TARVO_DRIVER on the vector that points at its entry.
 void int86(Pc& pc, uint8_t vector, Regs& r);
+
+// Installs the plug-in that TARVO_DRIVER gives without a vector at vector
+// intno, the ini file's user_supplied_driver_interrupt_number; called
+// once, after the ini file is read. False with a message when there is
+// such a plug-in and intno cannot take it: 0 (no driver), a vector of the
+// BIOS, DOS or the mouse driver, or one that another plug-in takes.
+bool pcdrv(Pc& pc, int16_t intno, std::string& error);
 
 // I/O ports (EGA Sequencer 3C4h/3C5h, Graphics Controller 3CEh/3CFh, ...).
 uint8_t inb(Pc& pc, uint16_t port);

@@ -7,16 +7,13 @@
 #include "config/errbox.h"
 #include "config/conpau.h"
 #include "sources/intfil.h"
+#include "sources/usr.h"
 
 #include "platform/pc.h"
 
 namespace tarvo {
 
 namespace {
-
-// The driver's interrupt number; 0 means no driver. The settings' intno
-// is not handed to the dispatch yet, and no driver can be installed.
-constexpr int16_t nodrv = 0;
 
 void zeros(int16_t n, int16_t* samples) {
     const int len = n < 0 ? 0 : (n > 1024 ? 1024 : n);
@@ -25,7 +22,7 @@ void zeros(int16_t n, int16_t* samples) {
 
 }  // namespace
 
-void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* samples,
+void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t intno, int16_t n, int16_t* samples,
             float* reals) {
     switch (jsrc) {
     case 1:
@@ -53,7 +50,7 @@ void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* sa
         return;
     case 5: {
         int16_t status = 0;
-        usrsig(nodrv, n, samples, &status);
+        usrsig(pc, intno, n, samples, &status);
         if (status != 0) {
             zeros(n, samples);
             errbox(v, "User supplied TSR driver not present or responds with error");
@@ -71,7 +68,7 @@ void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* sa
     }
 }
 
-void setsig(Sources& src, Pc& pc, int16_t jsrc, int32_t srate) {
+void setsig(Sources& src, Pc& pc, int16_t jsrc, int16_t intno, int32_t srate) {
     switch (jsrc) {
     case 1:
     case 3:
@@ -89,7 +86,7 @@ void setsig(Sources& src, Pc& pc, int16_t jsrc, int32_t srate) {
     }
     case 5: {
         int16_t status = 0;  // not examined: a missing driver shows at acquisition
-        usrsig(nodrv, -1, &srate, &status);
+        usrsig(pc, intno, -1, &srate, &status);
         return;
     }
     default:

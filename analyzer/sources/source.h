@@ -7,7 +7,6 @@
 #include "sources/adc.h"
 #include "sources/datfil.h"
 #include "sources/demo.h"
-#include "sources/live.h"
 #include "sources/relfil.h"
 
 namespace tarvo {
@@ -23,13 +22,14 @@ struct Sources {
 };
 
 // One block of n samples (n at most 1024) from source jsrc into
-// samples[0..n-1]. For the real-file source samples is the one-value
-// count cell and the values go to reals[0..n-1]. Failures are reported
-// to the user here; a block that a source could not fill is zeros.
-void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t n, int16_t* samples,
+// samples[0..n-1]; intno is the user driver's interrupt (0: none). For
+// the real-file source samples is the one-value count cell and the
+// values go to reals[0..n-1]. Failures are reported to the user here; a
+// block that a source could not fill is zeros.
+void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t intno, int16_t n, int16_t* samples,
             float* reals);
 
 // Prepares source jsrc for the sample rate srate.
-void setsig(Sources& src, Pc& pc, int16_t jsrc, int32_t srate);
+void setsig(Sources& src, Pc& pc, int16_t jsrc, int16_t intno, int32_t srate);
 
 }  // namespace tarvo

@@ -53,10 +53,10 @@ protected:
         int16_t s[1024] = {};
         float r[1024] = {};
         if (call == 'g') {
-            getsig(*src, *pc, v, jsrc, 1024, s, r);  // prepares the demo table
-            getsig(*src, *pc, v, jsrc, 1024, s, r);  // frame 2
+            getsig(*src, *pc, v, jsrc, 241, 1024, s, r);  // prepares the demo table
+            getsig(*src, *pc, v, jsrc, 241, 1024, s, r);  // frame 2
         } else {
-            setsig(*src, *pc, jsrc, 6000);
+            setsig(*src, *pc, jsrc, 241, 6000);
         }
         std::ofstream("sample.txt") << s[0];
         std::fflush(stdout);
@@ -139,17 +139,17 @@ protected:
     }
 
     // Three frames from source jsrc at n points after its set-up, from
-    // frame `from`; the key each box leaves is taken as the command stage
-    // would. Frames whose block was all zeros, and the frames whose wait
-    // was snapped.
-    void frames(int16_t jsrc, int16_t n, int& zeroed, int& boxed, int from = 1) {
+    // frame `from`, the user driver's interrupt intno; the key each box
+    // leaves is taken as the command stage would. Frames whose block was
+    // all zeros, and the frames whose wait was snapped.
+    void frames(int16_t jsrc, int16_t intno, int16_t n, int& zeroed, int& boxed, int from = 1) {
         testing::internal::CaptureStdout();
-        setsig(*src, *s.pc, jsrc, 6000);
+        setsig(*src, *s.pc, jsrc, intno, 6000);
         zeroed = boxed = 0;
         for (int f = from; f < from + 3; ++f) {
             int16_t b[1024];
             std::fill(b, b + 1024, int16_t{0x5A5A});
-            getsig(*src, *s.pc, s.v, jsrc, n, b, nullptr);
+            getsig(*src, *s.pc, s.v, jsrc, intno, n, b, nullptr);
             zeroed += std::all_of(b, b + n, [](int16_t x) { return x == 0; }) && b[n] == 0x5A5A;
             boxed += fs::exists(dir / ("box" + std::to_string(f) + ".png"));
             (void)kbpoll(*s.pc);
@@ -169,7 +169,7 @@ TEST_F(Live, MissingBoardBoxOncePerChoice) {
     for (int from : {1, 4}) {
         SCOPED_TRACE(from);
         int zeroed = 0, boxed = 0;
-        frames(2, 512, zeroed, boxed, from);
+        frames(2, 241, 512, zeroed, boxed, from);
         EXPECT_EQ(zeroed, 3);
         EXPECT_EQ(boxed, 1);
         EXPECT_TRUE(fs::exists(dir / ("box" + std::to_string(from) + ".png")));
@@ -191,7 +191,7 @@ TEST_F(Live, MissingBoardBoxOncePerChoice) {
 
 TEST_F(Live, AbsentDriverBoxEveryFrame) {
     int zeroed = 0, boxed = 0;
-    frames(5, 128, zeroed, boxed);
+    frames(5, 241, 128, zeroed, boxed);
     EXPECT_EQ(zeroed, 3);
     EXPECT_EQ(boxed, 3);
     EXPECT_EQ(console, "");
@@ -224,7 +224,7 @@ TEST(BoardSetup, Divisor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.srate);
         src->board.divsr = 250;
-        setsig(*src, *pc, 2, c.srate);
+        setsig(*src, *pc, 2, 241, c.srate);
         EXPECT_EQ(src->board.divsr, c.divsr);
     }
 }
@@ -281,14 +281,14 @@ TEST(FileDispatch, IntegerAndRealFiles) {
     std::ofstream(dir / "i.dat", std::ios::binary) << std::string("\x01\x00\xFF\xFF", 4);
     ASSERT_EQ(opndat(*src, *w.pc, (dir / "i.dat").string(), 3, srate), Opened::ok);
     int16_t b[4] = {9, 9, 9, 9};
-    getsig(*src, *w.pc, w.v, 3, 4, b, nullptr);
+    getsig(*src, *w.pc, w.v, 3, 241, 4, b, nullptr);
     EXPECT_EQ(std::vector<int16_t>(b, b + 4), (std::vector<int16_t>{1, -1, 0, 0}));
     std::ofstream(dir / "r.dat", std::ios::binary) << "0.5\r\n-1\r\n";
     ASSERT_EQ(opndat(*src, *w.pc, (dir / "r.dat").string(), 4, srate), Opened::ok);
     int16_t cell = -1;
     float r[64];
     std::fill(r, r + 64, 9.0f);
-    getsig(*src, *w.pc, w.v, 4, 64, &cell, r);
+    getsig(*src, *w.pc, w.v, 4, 241, 64, &cell, r);
     EXPECT_EQ(cell, 2);
     EXPECT_EQ(r[0], 0.5f);
     EXPECT_EQ(r[1], -1.0f);
