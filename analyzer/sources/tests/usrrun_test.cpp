@@ -10,7 +10,9 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "testing/png.h"
 #include "testing/run.h"
@@ -151,14 +153,19 @@ TEST_F(UsrRun, SampleDriverFromAFile) {
     EXPECT_EQ(peakcol(img), 72 + 128);
 }
 
-// The recorder's way: a writer waiting on the named pipe before the
-// analyzer starts, as `arecord -t raw > pipe` would.
+// The recorder's way: a writer that has the named pipe open, with its
+// samples waiting in it, before the analyzer starts (this test holds it
+// open for reading and writing, which never waits).
 TEST_F(UsrRun, SampleDriverFromAPipe) {
     tone(dir / "tone.raw");
     ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    const std::string writer = "cd '" + dir.path().string() + "' && (timeout 30 sh -c 'cat tone.raw > pipe' &)";
-    ASSERT_EQ(std::system(writer.c_str()), 0);
-    ASSERT_EQ(tarvo("SAMPLEDRV_INPUT=pipe TARVO_DRIVER='" + sampledrv + "'", "-su", "3 snap s.png\n", 3), 0) << err();
+    const int w = ::open((dir / "pipe").c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(w, 0);
+    const std::string data = slurp(dir / "tone.raw");
+    ASSERT_EQ(::write(w, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    const int st = tarvo("SAMPLEDRV_INPUT=pipe TARVO_DRIVER='" + sampledrv + "'", "-su", "3 snap s.png\n", 3);
+    ::close(w);
+    ASSERT_EQ(st, 0) << err();
     EXPECT_EQ(err(), "");
     tst::Png img;
     ASSERT_TRUE(tst::readpng((dir / "s.png").string(), img));
