@@ -250,18 +250,18 @@ TEST(BoardDispatch, FailingCaptureDeviceIsNamedOnce) {
         ASSERT_TRUE(tst::scropen(w, cfg, err)) << err;
         tst::scrini(w, 0);
         auto src = std::make_unique<Sources>();
-        setsig(*src, *w.pc, 2, 48000);
+        setsig(*src, *w.pc, 2, 241, 48000);
         ASSERT_TRUE(w.pc->brd.cap);
         int16_t b[256];
         std::fill(b, b + 256, int16_t{7});
-        getsig(*src, *w.pc, w.v, 2, 256, b, nullptr);  // the board's first block
+        getsig(*src, *w.pc, w.v, 2, 241, 256, b, nullptr);  // the board's first block
         {
             std::lock_guard<std::mutex> lock(w.pc->brd.ring->mu);
             w.pc->brd.ring->until = std::chrono::steady_clock::now();
             w.pc->brd.ring->last = std::chrono::steady_clock::now() - std::chrono::seconds(3);
         }
         EXPECT_TRUE(w.nobox());
-        getsig(*src, *w.pc, w.v, 2, 256, b, nullptr);  // sees it complete without samples
+        getsig(*src, *w.pc, w.v, 2, 241, 256, b, nullptr);  // sees it complete without samples
         EXPECT_TRUE(std::all_of(b, b + 256, [](int16_t x) { return x == 0; }));
         EXPECT_TRUE(w.box("Capture device failed: default audio input"));
     }
