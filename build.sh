@@ -7,6 +7,10 @@
 #                      run the whole suite on each
 #   ./build.sh build   install what is missing and build the plain tree only
 #   ./build.sh bench   install what is missing, build with optimisation and run the benchmarks
+#   ./build.sh fuzz [SECONDS [JOBS]]
+#                      install what is missing, build the fuzz targets with clang's
+#                      libFuzzer and the sanitizers (build/fuzz) and run each for
+#                      SECONDS (default 600), JOBS at a time (default 6)
 #
 # The trees: build/release (g++, Release: -O3), build/sanitize (g++,
 # RelWithDebInfo, the sanitizers), build/clang (clang++, Release) and
@@ -28,6 +32,8 @@ packages=(
 )
 # Only `test` builds with the second compiler.
 test_packages=(clang)
+# `fuzz` needs clang's runtime libraries, libFuzzer among them.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {  # extra packages...
   local missing=()
@@ -113,8 +119,15 @@ case "$cmd" in
     configure_and_build build/bench RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
     bench/run_all.sh build/bench
     ;;
+  fuzz)
+    install_missing "${fuzz_packages[@]}"
+    cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON \
+      -DCMAKE_CXX_COMPILER=clang++ -DTARVO_FUZZ=ON >/dev/null
+    cmake --build build/fuzz -j "$jobs" --target fuzz_all
+    fuzz/run.sh build/fuzz "${2:-600}" "${3:-6}"
+    ;;
   *)
-    echo "usage: $0 run|test|build|bench" >&2
+    echo "usage: $0 run|test|build|bench|fuzz [SECONDS [JOBS]]" >&2
     exit 2
     ;;
 esac

@@ -84,6 +84,8 @@ void stop(Console& con, const std::string& reason)
     end_line(con);
     std::fprintf(stderr, "byte2int: %s\n", reason.c_str());
     std::fflush(stderr);
+    if (con.stop_hook != nullptr)
+        con.stop_hook(1);
     std::exit(1);
 }
 

@@ -18,6 +18,11 @@ struct Console {
     std::FILE* out = nullptr;  // where prompts are written
     bool echoes = false;       // replies are typed at a terminal, whose echo ends the prompt's line
     bool mid_line = false;     // the last text written left the cursor inside a line
+    // The seam of a harness that runs the converter inside its own process
+    // (the fuzz target): called by stop with the status after the message,
+    // where the program would end; the harness's hook throws to take control
+    // back. When it returns, or is not set (the program), the program ends.
+    void (*stop_hook)(int status) = nullptr;
 };
 
 // Ends a partly written console line, if any.
@@ -47,7 +52,7 @@ std::string quoted(std::string_view name);
 
 // Run-time stop: ends any partly written console line, writes
 // "byte2int: " and the reason as one line on the error console and ends
-// the program with status 1.
+// the program with status 1 (after con.stop_hook, when one is set).
 [[noreturn]] void stop(Console& con, const std::string& reason);
 
 }  // namespace byte2int

@@ -21,6 +21,18 @@ void stop_on_fault(const std::string& fault)
     if (!fault.empty()) run_time_stop(fault);
 }
 
+// Closes an output file when the run leaves: by its return, or by a
+// harness's stop hook that throws (a stop in the program ends the process,
+// which closes it). Every record is flushed as it is written, so the files
+// hold the same bytes either way.
+struct Closer {
+    Sink& sink;
+    ~Closer()
+    {
+        if (sink.file != nullptr) std::fclose(sink.file);
+    }
+};
+
 }  // namespace
 
 void report_input_error(DesignRun& run)
@@ -36,6 +48,8 @@ int run_designer(std::FILE* in, std::FILE* out)
     Sink console = console_sink(out);
     Sink listing;
     Sink response;
+    Closer close_listing{listing};
+    Closer close_response{response};
 
     run.listing_dest = &listing;
     const double pi = 4.0 * std::atan(1.0);

@@ -11,4 +11,11 @@ namespace firdesign {
 // by write_record, so both files keep what they hold.
 [[noreturn]] void run_time_stop(const std::string& message);
 
+// The seam of a harness that runs the designer inside its own process (the
+// fuzz target): when set, run_time_stop calls it with the status after the
+// message, where the program would end, and the harness's hook throws to
+// take control back. When it returns, or is not set (the program), the
+// program ends.
+extern void (*stop_hook)(int status);
+
 }  // namespace firdesign

@@ -1,11 +1,15 @@
 // The text console: standard input and output when headless; in a window
 // the screen by teletype and the keyboard BIOS, with echo and Backspace.
 // Messages that end the program go to standard error.
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "platform/machine.h"
 #include "platform/vbios.h"
+
+extern char** environ;
 
 namespace tarvo {
 
@@ -33,9 +37,10 @@ void conout(Pc& pc, std::string_view text) {
 bool conline(Pc& pc, std::string& line) {
     line.clear();
     if (!pc.win) {
+        std::FILE* in = pc.cfg.conin != nullptr ? pc.cfg.conin : stdin;
         int c;
         bool any = false, nul = false;
-        while ((c = std::getchar()) != EOF) {
+        while ((c = std::getc(in)) != EOF) {
             any = true;
             if (c == '\n') break;
             if (c == '\0') nul = true;
@@ -71,14 +76,29 @@ bool conline(Pc& pc, std::string& line) {
     }
 }
 
+void conshl(Pc& pc, const std::string& line) {
+    if (!pc.cfg.shell) return;
+    char sh[] = "/bin/sh";
+    char dc[] = "-c";
+    std::string cmd = line;
+    char* argv[] = {sh, dc, cmd.data(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, sh, nullptr, nullptr, argv, environ) != 0) {
+        conout(pc, "?cannot run /bin/sh\n");
+        return;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // Standard error only: headless the console is standard output, where
 // the message would be a second copy, and a window closes at the exit.
 void confatal(Pc& pc, std::string_view text) {
-    (void)pc;
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
-    std::exit(1);
+    pcexit(pc, 1);
 }
 
 }  // namespace tarvo

@@ -101,4 +101,8 @@ void drvint(Pc& pc, uint8_t v, Regs& r);
 // Power-on state of memory and devices.
 void biosinit(Pc& pc);
 
+// Ends the program with status: the harness's stop hook first, when one
+// is set (pc.cfg.stop), then the process's own end.
+[[noreturn]] void pcexit(Pc& pc, int status);
+
 }  // namespace tarvo

@@ -181,7 +181,7 @@ void pcpoll(Pc& pc) {
         pc.quit = true;
     } else if (pc.idle == 2 * hangpolls) {
         std::fprintf(stderr, "tarvo: the program does not end after the input ran out; stopped\n");
-        std::exit(3);
+        pcexit(pc, 3);
     }
 }
 
@@ -290,6 +290,11 @@ void pcframe(Pc& pc) {
 }
 
 bool pcquit(const Pc& pc) { return pc.quit; }
+
+void pcexit(Pc& pc, int status) {
+    if (pc.cfg.stop != nullptr) pc.cfg.stop(status);
+    std::exit(status);
+}
 
 bool pcfail(const Pc& pc) { return pc.failed; }
 

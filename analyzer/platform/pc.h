@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,13 @@ struct PcConfig {
     // Hardware variants, for tests; pccfg leaves them alone.
     bool ega = true;      // false: a CGA only (no EGA BIOS, no A000h memory)
     bool mono = false;    // start in monochrome text mode 7 at B000h
+    // Seams of a harness that runs the analyzer's code inside its own
+    // process (the fuzz targets); pccfg leaves them alone, and as they
+    // stand they change nothing.
+    std::FILE* conin = nullptr;          // the headless console's input; null: standard input
+    void (*stop)(int status) = nullptr;  // called where the program would end with status;
+                                         // when it returns, the program ends
+    bool shell = true;                   // false: conshl runs nothing
 };
 
 // Conventional memory that the program owns for buffers it hands to
@@ -155,6 +163,10 @@ void conout(Pc& pc, std::string_view text);
 // conmax characters of a line are kept; the rest of it is read and dropped.
 bool conline(Pc& pc, std::string& line);
 constexpr size_t conmax = 4096;
+// Hands a command line to the shell (/bin/sh -c) and waits for it to end,
+// whatever its outcome; "?cannot run /bin/sh" on the console when it
+// cannot be started.
+void conshl(Pc& pc, const std::string& line);
 // A message that ends the program, written once, on standard error; the
 // program then ends with status 1.
 [[noreturn]] void confatal(Pc& pc, std::string_view text);

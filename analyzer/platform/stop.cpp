@@ -1,6 +1,5 @@
 // The stop of a start-up error that leaves the screen untouched.
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/machine.h"
 
@@ -17,7 +16,7 @@ void constop(Pc& pc, std::string_view lines) {
         r.ax = 0x0000;
         int86(pc, 0x16, r);
     }
-    std::exit(1);
+    pcexit(pc, 1);
 }
 
 }  // namespace tarvo
