@@ -1,0 +1,113 @@
+// The seams a harness takes over the machine by: every end of the program
+// through the stop hook, the headless console's input from a stream of
+// the harness's, and the shell switched off.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/machine.h"
+#include "testing/headless.h"
+#include "testing/scratch.h"
+
+namespace tarvo {
+namespace {
+
+struct Stopped {
+    int status;
+};
+[[noreturn]] void thrower(int status) { throw Stopped{status}; }
+
+// Each way the machine ends the program comes back through the hook with
+// its status, after its message; none of them ends the test's process.
+TEST(Seams, EveryEndComesBackThroughTheStopHook) {
+    struct Case {
+        const char* label;
+        std::function<void(Pc&)> end;
+        int status;
+        const char* says;  // on standard error
+    };
+    const Case cases[] = {
+        {"confatal", [](Pc& pc) { confatal(pc, "fatal words"); }, 1, "fatal words\n"},
+        {"constop", [](Pc& pc) { constop(pc, "stop words\n"); }, 1, ""},
+        {"hang guard",
+         [](Pc& pc) {
+             for (long i = 0; i < 2 * hangpolls; ++i) pcpoll(pc);
+         },
+         3, "the program does not end after the input ran out; stopped\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PcConfig cfg = tst::quiet();
+        cfg.stop = thrower;
+        std::string err;
+        tst::PcPtr pc = tst::hlopen(cfg, err);
+        ASSERT_TRUE(pc) << err;
+        int status = -1;
+        ::testing::internal::CaptureStderr();
+        try {
+            c.end(*pc);
+        } catch (const Stopped& s) {
+            status = s.status;
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        EXPECT_TRUE(said.ends_with(c.says)) << said;
+    }
+}
+
+// A hook that returns does not keep the program alive: the process ends
+// with the status all the same.
+TEST(Seams, AHookThatReturnsStillEnds) {
+    EXPECT_EXIT(
+        {
+            PcConfig cfg = tst::quiet();
+            cfg.stop = [](int) {};
+            std::string err;
+            tst::PcPtr pc = tst::hlopen(cfg, err);
+            if (pc) confatal(*pc, "still ends");
+        },
+        ::testing::ExitedWithCode(1), "still ends");
+}
+
+// The headless console reads the harness's stream, to its end, and leaves
+// standard input alone.
+TEST(Seams, ConsoleInputFromTheGivenStream) {
+    std::string text = "first\r\nsecond";
+    std::FILE* in = ::fmemopen(text.data(), text.size(), "rb");
+    ASSERT_NE(in, nullptr);
+    PcConfig cfg = tst::quiet();
+    cfg.conin = in;
+    std::string err;
+    tst::PcPtr pc = tst::hlopen(cfg, err);
+    ASSERT_TRUE(pc) << err;
+    std::string line;
+    EXPECT_TRUE(conline(*pc, line));
+    EXPECT_EQ(line, "first");
+    EXPECT_TRUE(conline(*pc, line));
+    EXPECT_EQ(line, "second");
+    EXPECT_FALSE(conline(*pc, line));
+    std::fclose(in);
+}
+
+// With the shell off a command line given to conshl is not run; on (the
+// program's setting) it is, and the call waits for it.
+TEST(Seams, TheShellRunsOnlyWhenItIsOn) {
+    tst::Scratch dir("seams_shell", tst::Cwd::enter);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        PcConfig cfg = tst::quiet();
+        cfg.shell = on;
+        std::string err;
+        tst::PcPtr pc = tst::hlopen(cfg, err);
+        ASSERT_TRUE(pc) << err;
+        const std::string mark = on ? "ran_on" : "ran_off";
+        conshl(*pc, "touch " + mark);
+        EXPECT_EQ(std::filesystem::exists(mark), on);
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
