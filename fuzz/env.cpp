@@ -12,10 +12,10 @@
 
 namespace {
 
-// The variables that pccfg reads. A parser of another variable (the
-// board's or the sample driver's) is added here, and its checks below.
+// The variables that pccfg reads.
 const char* const vars[] = {
-    "TARVO_VIDEO", "TARVO_SCRIPT", "TARVO_FRAMES", "TARVO_MOUSE", "TARVO_FONTDIR", "TARVO_PRINTER",
+    "TARVO_VIDEO",   "TARVO_SCRIPT",  "TARVO_FRAMES",   "TARVO_MOUSE",  "TARVO_FONTDIR",
+    "TARVO_PRINTER", "TARVO_BOARD",   "TARVO_REALTIME", "TARVO_DRIVER",
 };
 
 constexpr size_t nvars = sizeof vars / sizeof vars[0];

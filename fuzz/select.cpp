@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fz::keyed(a);
             static int16_t ibuf[1024];
             static float rbuf[1024];
-            tarvo::getsig(*a.src, *a.pc, a.v, jsrc, 1024, ibuf, rbuf);
+            tarvo::getsig(*a.src, *a.pc, a.v, jsrc, 0, 1024, ibuf, rbuf);
             if (jsrc == 4) fz::check(ibuf[0] >= 0 && ibuf[0] <= 1024, "real-file count outside 0..1024");
         }
     }
