@@ -3,6 +3,7 @@
 #include "platform/printer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -109,8 +110,11 @@ uint16_t prnopen(Pc& pc) {
             fail(p, "cannot open printer ", std::string(": ") + std::strerror(err));
         return err == EACCES || err == EPERM || err == EROFS || err == EISDIR ? doserraccess : doserrfail;
     }
+    // A FIFO stays non-blocking: prnput waits for its reader with a limit.
+    struct stat st;
+    p.pipe = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
     const int fl = ::fcntl(fd, F_GETFL);
-    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+    if (fl < 0 || (!p.pipe && ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0)) {
         const int err = errno;
         ::close(fd);
         fail(p, "cannot open printer ", std::string(": ") + std::strerror(err));
@@ -141,6 +145,15 @@ bool prnput(Pc& pc, const uint8_t* bytes, size_t n) {
     size_t put = 0;
     while (put < n) {
         const ssize_t w = ::write(p.fd, bytes + put, n - put);
+        if (w < 0 && errno == EAGAIN && p.pipe) {
+            pollfd pf{p.fd, POLLOUT, 0};
+            const int r = ::poll(&pf, 1, prnwait * 1000);
+            if (r > 0 || (r < 0 && errno == EINTR)) continue;
+            fail(p, "cannot write printer ",
+                 ": the program that reads the FIFO took nothing for " + std::to_string(prnwait) + " seconds");
+            shut(p);
+            return false;
+        }
         if (w < 0) {
             if (errno == EINTR) continue;
             fail(p, "cannot write printer ", std::string(": ") + std::strerror(errno));

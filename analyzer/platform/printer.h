@@ -17,6 +17,8 @@ struct Printer {
     int fd = -1;          // open printer, -1: not open (yet, or after a failure)
     bool raw = false;     // bit 5 of the device information: raw output
     bool tty = false;     // fd is a terminal: raw mode goes through termios
+    bool pipe = false;    // fd is a FIFO or socket, kept non-blocking: a reader
+                          // that stops reading fails a write after prnwait seconds
     bool saved = false;   // cooked holds the terminal's settings while raw
     termios cooked{};
     // The last failure as "<head><printer path><tail>", the path kept
@@ -24,6 +26,9 @@ struct Printer {
     std::string head, tail;
     ~Printer();  // the terminal's settings restored, the printer closed
 };
+
+// Seconds a write to a FIFO printer waits for its reader to take more.
+constexpr int prnwait = 5;
 
 // DOS error codes that the printer functions return in AX.
 enum : uint16_t {

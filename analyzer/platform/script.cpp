@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tarvo {
 
 namespace {
@@ -144,18 +149,52 @@ bool scriptparse(std::string_view text, std::string_view name, Script& s, std::s
 }
 
 bool scriptload(const std::string& path, Script& s, std::string& error) {
-    // A file or a pipe (TARVO_SCRIPT=<(generator)): read to its end.
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
+    // A file or a pipe (TARVO_SCRIPT=<(generator), a named pipe): read to
+    // its end. O_NONBLOCK: the open of a named pipe does not wait for a
+    // writer; a pipe is read only when poll says so, and a pipe that gives
+    // nothing for scriptwait seconds (no writer came, or the writer stopped
+    // without closing it) ends the start-up instead of holding it forever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         error = "TARVO_SCRIPT: cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
+    struct stat st;
+    const bool pipe = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+    if (!pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::string text;
     char buf[65536];
-    size_t n;
-    while (text.size() <= scriptmax && (n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const int err = std::ferror(f) == 0 ? 0 : errno != 0 ? errno : EIO;
-    std::fclose(f);
+    int err = 0;
+    bool stalled = false;
+    while (text.size() <= scriptmax) {
+        if (pipe) {
+            pollfd pf{fd, POLLIN, 0};
+            const int r = ::poll(&pf, 1, scriptwait * 1000);
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) {
+                err = errno;
+                break;
+            }
+            if (r == 0) {
+                stalled = true;
+                break;
+            }
+        }
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            err = errno;
+            break;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (stalled) {
+        error = "TARVO_SCRIPT: nothing came from " + path + " for " + std::to_string(scriptwait) +
+                " seconds (no program writes it, or its writer stopped without closing it)";
+        return false;
+    }
     if (err != 0) {
         error = "TARVO_SCRIPT: cannot read " + path + ": " + std::strerror(err);
         return false;

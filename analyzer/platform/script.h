@@ -40,6 +40,9 @@ bool scriptparse(std::string_view text, std::string_view name, Script& s, std::s
 
 // The most a script may hold: 16 MB.
 constexpr size_t scriptmax = size_t{16} << 20;
+// Seconds a script that is a pipe may give nothing before the start-up
+// gives it up: no writer came, or the writer stopped without closing it.
+constexpr int scriptwait = 5;
 
 // Reads and parses a script file or pipe; false with a message (the
 // system's reason when it cannot be read, or the size limit).

@@ -1,0 +1,172 @@
+// The built programs where they could wait for ever: named pipes with no
+// writer, with a writer or reader that stops, and the end of the console
+// input at each prompt. Every run goes through timeout(1), so that a hang
+// shows as status 124 instead of holding the suite.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testing/run.h"
+#include "testing/scratch.h"
+
+namespace tarvo {
+namespace {
+
+namespace fs = std::filesystem;
+using tst::slurp;
+
+constexpr int hung = 124;  // timeout(1)'s status when the limit ran out
+// Far above any of the programs' own waits (5 s at the most).
+const std::string guard = "timeout -k 5 60";
+
+class Hang : public ::testing::Test {
+protected:
+    // tarvo headless under the guard, as tst::hlrun runs it.
+    int run(const std::string& script, long frames, const std::string& args = "", const std::string& env = "",
+            const std::string& input = "") {
+        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env + " " + guard, input);
+    }
+    std::string err() { return slurp(dir / "err.txt"); }
+    std::string out() { return slurp(dir / "out.txt"); }
+    // A named pipe in the folder; its path.
+    std::string fifo(const char* name) {
+        const fs::path p = dir / name;
+        EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+        return p.string();
+    }
+
+    tst::Scratch dir{"tarvo_hang"};
+};
+
+// Holds a named pipe open for reading and writing, so that the program
+// finds a writer (or a reader) that never does anything more.
+struct Held {
+    explicit Held(const std::string& path) : fd(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {}
+    ~Held() {
+        if (fd >= 0) ::close(fd);
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    int fd;
+};
+
+// The input script a named pipe: no writer at all, or a writer that gave a
+// line and stopped without closing it. The start-up gives it up with a
+// message that names it, instead of waiting for ever.
+TEST_F(Hang, ScriptPipeWithoutWriterOrWithAStoppedOne) {
+    for (bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "a writer that stops" : "no writer");
+        fs::remove(dir / "s.fifo");
+        const std::string path = fifo("s.fifo");
+        Held h(writer ? path : "");
+        if (writer) {
+            ASSERT_EQ(::write(h.fd, "1 key g\n", 8), 8);
+        }
+        const int st = run("", 3, "", "TARVO_SCRIPT=s.fifo");
+        ASSERT_NE(st, hung) << "hung";
+        EXPECT_EQ(st, 1) << err();
+        EXPECT_NE(err().find("TARVO_SCRIPT: nothing came from s.fifo for 5 seconds"), std::string::npos) << err();
+    }
+}
+
+// A script that comes through a named pipe whose writer closes it is read
+// whole, however late the writer opens it.
+TEST_F(Hang, ScriptPipeWhoseWriterEnds) {
+    fifo("s.fifo");
+    const std::string cmd = "cd '" + dir.path().string() + "' && (sleep 1; printf '1 key e\\n' > s.fifo) & " +
+                            "cd '" + dir.path().string() + "' && TARVO_VIDEO=none TARVO_SCRIPT=s.fifo " +
+                            "TARVO_FRAMES=1000 " + guard + " '" TARVO_BIN "' </dev/null >out.txt 2>err.txt";
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 0) << err();
+    EXPECT_EQ(err(), "");
+}
+
+// The printer a named pipe whose reader holds it open but reads nothing:
+// once the pipe is full, the dump's write gives up after a while with the
+// error box, and the analyzer goes on to its exit.
+TEST_F(Hang, PrinterPipeWhoseReaderStops) {
+    const std::string path = fifo("p.fifo");
+    Held h(path);
+    ASSERT_GE(h.fd, 0);
+    ASSERT_GE(::fcntl(h.fd, F_SETPIPE_SZ, 4096), 0);
+    // The dump, a key that closes its box, the exit.
+    const int st = run("2 key *\n2 key g\n3 key e\n", 50, "", "TARVO_PRINTER=p.fifo");
+    ASSERT_NE(st, hung) << "hung";
+    EXPECT_EQ(st, 0) << err();
+    EXPECT_EQ(err().find("waiting for input"), std::string::npos) << err();
+}
+
+// Named pipes given as the data file in the dialogue, as the board's file
+// feed and as the sample driver's input: refused, or read with its waits
+// bounded, and the run ends.
+TEST_F(Hang, PipesAsDataFileBoardFeedAndDriverInput) {
+    fifo("d.fifo");
+    struct Case {
+        const char* name;
+        const char* args;
+        std::string env;
+        const char* input;
+        bool hold;   // the pipe held open for writing, with nothing in it
+        int status;
+        const char* text;  // in standard output or error
+    };
+    const Case cases[] = {
+        {"integer data file", "", "", "3\nd.fifo\n1\n", false, 0, "?File exists, but i was unable to open it."},
+        {"real data file", "", "", "4\nd.fifo\n1\n", false, 0, "?File exists, but i was unable to open it."},
+        {"data file held open", "", "", "3\nd.fifo\n1\n", true, 0, "?File exists, but i was unable to open it."},
+        {"board's file feed", "-sa", "TARVO_BOARD=file:d.fifo", "", false, 1, "d.fifo: not a regular file"},
+        {"driver input, no writer", "-su", "SAMPLEDRV_INPUT=d.fifo TARVO_DRIVER=" SAMPLEDRV_SO, "", false, 0, ""},
+        {"driver input, stopped writer", "-su", "SAMPLEDRV_INPUT=d.fifo TARVO_DRIVER=" SAMPLEDRV_SO, "", true, 0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held h(c.hold ? (dir / "d.fifo").string() : "");
+        const int st = run(c.input[0] != '\0' ? "1 key s\n" : "", 4, c.args, c.env, c.input);
+        ASSERT_NE(st, hung) << "hung";
+        EXPECT_EQ(st, c.status) << err();
+        EXPECT_NE((out() + err()).find(c.text), std::string::npos) << out() << err();
+    }
+}
+
+// The end of the console input at each of the dialogue's prompts ends the
+// program as "e" does.
+TEST_F(Hang, EndOfInputAtEveryDialoguePrompt) {
+    std::ofstream(dir / "r.dat") << "1\n0.5\n";
+    for (const char* input : {"", "\n", "2\n", "2\nx\n", "3\n", "3\nmissing\n", "4\n", "9\n"}) {
+        SCOPED_TRACE(input);
+        const int st = run("1 key s\n", 1000, "", "", input);
+        ASSERT_NE(st, hung) << "hung";
+        EXPECT_EQ(st, 0) << err();
+        EXPECT_EQ(err(), "");
+    }
+}
+
+// firdesign given every beginning of a whole design's input: each prompt
+// meets the end of the input, and the program ends.
+TEST_F(Hang, FirdesignEndOfInputAtEveryPrompt) {
+    const std::string whole = "32,1,2\n0 .1 .15 .5\n1 0\n1 1\n";
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        if (cut > 0 && whole[cut - 1] != '\n' && whole[cut - 1] != ',' && whole[cut - 1] != ' ') continue;
+        SCOPED_TRACE(whole.substr(0, cut));
+        std::ofstream(dir / "in.txt") << whole.substr(0, cut);
+        const std::string cmd = "cd '" + dir.path().string() + "' && " + guard + " '" FIRDESIGN_BIN
+                                "' <in.txt >out.txt 2>err.txt";
+        const int st = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(st));
+        ASSERT_NE(WEXITSTATUS(st), hung) << "hung";
+        EXPECT_LT(WEXITSTATUS(st), 100) << err();
+    }
+}
+
+}  // namespace
+}  // namespace tarvo
