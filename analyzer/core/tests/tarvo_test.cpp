@@ -362,6 +362,46 @@ TEST_F(Run, TruncatedDemoFileStops) {
     EXPECT_EQ(slurp(dir / "out.txt"), "") << "the message is written once, to standard error";
 }
 
+// A "tarvo.dat" that is not the table it claims to be, and a current
+// folder where it cannot be made: one line naming the file and the
+// system's reason, and the run stops. Unreadable and unwritable without
+// permissions (the tests may run as the superuser): a link to
+// /proc/self/mem, whose first page cannot be read; a link through a
+// regular file (ENOTDIR); a current folder that was removed.
+TEST_F(Run, DemoFileThatCannotServe) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& d) { fs::create_directory(d / "tarvo.dat"); },
+         "?demsig: cannot read tarvo.dat: not a regular file"},
+        {"unreadable", [](const fs::path& d) { fs::create_symlink("/proc/self/mem", d / "tarvo.dat"); },
+         "?demsig: cannot read tarvo.dat: Input/output error"},
+        {"through a file",
+         [](const fs::path& d) {
+             std::ofstream(d / "f") << "x";
+             fs::create_symlink("f/x", d / "tarvo.dat");
+         },
+         "?demsig: cannot open tarvo.dat: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tst::Scratch d{"tarvo_dat"};
+        c.make(d.path());
+        EXPECT_EQ(tst::hlrun(d.path(), TARVO_BIN, "", 3), 1);
+        EXPECT_EQ(slurp(d / "err.txt"), std::string(c.text) + "\n");
+    }
+    // The current folder removed under the program.
+    const std::string cmd = "cd '" + dir.path().string() + "' && mkdir gone && cd gone && rmdir ../gone && " +
+                            "TARVO_VIDEO=none TARVO_FRAMES=3 '" TARVO_BIN "' </dev/null >../out.txt 2>../err.txt";
+    const int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    EXPECT_EQ(err(), "?demsig: cannot create tarvo.dat: No such file or directory\n");
+}
+
 // Analyzers started at once in a fresh folder: whichever makes
 // "tarvo.dat" first, every run succeeds and reads the same whole table,
 // and no temporary file is left behind.
