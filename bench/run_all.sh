@@ -10,7 +10,7 @@ for b in "$tree"/bin/*_bench; do
        --benchmark_report_aggregates_only=true
 done
 for s in "$here"/*.sh; do
-  [ "$(basename "$s")" = run_all.sh ] && continue
+  case "$(basename "$s")" in run_all.sh | soak.sh) continue ;; esac
   echo "== $(basename "$s") =="
   bash "$s" "$tree"
 done
