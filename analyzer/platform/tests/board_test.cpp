@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/machine.h"
+#include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 
@@ -23,22 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Env {
-    const char* name;
-    std::string old;
-    bool had;
-    Env(const char* n, const char* value) : name(n) {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (had) old = o;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~Env() {
-        if (had) setenv(name, old.c_str(), 1);
-        else unsetenv(name);
-    }
-};
+using Env = tst::Envvar;
 
 tst::PcPtr board(const std::string& feed, bool realtime = false) {
     PcConfig cfg = tst::quiet();

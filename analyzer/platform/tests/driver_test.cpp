@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 #include "testing/tstdrv.h"
@@ -20,23 +21,7 @@ namespace {
 const std::string tstdrv = TSTDRV_SO;
 const std::string tstnodrv = TSTNODRV_SO;
 
-// An environment variable set (or unset) for the life of the object.
-struct Env {
-    const char* name;
-    std::string old;
-    bool had;
-    Env(const char* n, const char* value) : name(n) {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (had) old = o;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~Env() {
-        if (had) setenv(name, old.c_str(), 1);
-        else unsetenv(name);
-    }
-};
+using Env = tst::Envvar;
 
 std::vector<DrvOpt> drvcfgof(const char* value, bool& ok, std::string& err) {
     Env d("TARVO_DRIVER", value);

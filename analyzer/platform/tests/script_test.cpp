@@ -11,6 +11,7 @@
 
 #include "platform/kbd.h"
 #include "platform/machine.h"
+#include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 
@@ -249,22 +250,7 @@ TEST_F(Run, FramesKeepTheGuardAway) {
     EXPECT_FALSE(pcquit(*pc));
 }
 
-struct Env {
-    const char* name;
-    std::string old;
-    bool had;
-    Env(const char* n, const char* value) : name(n) {
-        const char* o = std::getenv(n);
-        had = o != nullptr;
-        if (had) old = o;
-        if (value) setenv(n, value, 1);
-        else unsetenv(n);
-    }
-    ~Env() {
-        if (had) setenv(name, old.c_str(), 1);
-        else unsetenv(name);
-    }
-};
+using Env = tst::Envvar;
 
 TEST(Config, FromTheEnvironment) {
     Env v("TARVO_VIDEO", "none"), s("TARVO_SCRIPT", "in.txt"), f("TARVO_FRAMES", "25"), m("TARVO_MOUSE", "0"),
