@@ -11,11 +11,14 @@
 #                      install what is missing, build the fuzz targets with clang's
 #                      libFuzzer and the sanitizers (build/fuzz) and run each for
 #                      SECONDS (default 600), JOBS at a time (default 6)
+#   ./build.sh package install what is missing, build build/package for the prefix
+#                      /usr and make the Debian package tarvo_VERSION_ARCH.deb in it
 #
 # The trees: build/release (g++, Release: -O3), build/sanitize (g++,
 # RelWithDebInfo, the sanitizers), build/clang (clang++, Release) and
 # build/bench (g++, RelWithDebInfo, the tree the published figures come
-# from). Every tree is built with TARVO_WERROR: a warning stops the build.
+# from), build/package (g++, Release, prefix /usr: the Debian package's
+# tree). Every tree is built with TARVO_WERROR: a warning stops the build.
 set -euo pipefail
 
 caller=$PWD
@@ -29,11 +32,15 @@ packages=(
   console-setup-linux
   libfftw3-dev libkissfft-dev
   xvfb xauth xdotool imagemagick
+  groff desktop-file-utils
 )
 # Only `test` builds with the second compiler.
 test_packages=(clang)
 # `fuzz` needs clang's runtime libraries, libFuzzer among them.
 fuzz_packages=(clang libclang-rt-14-dev)
+# `package` derives the package's dependencies with dpkg-shlibdeps, which
+# CPack runs on the files that `file` names as ELF objects.
+package_packages=(dpkg-dev file)
 
 install_missing() {  # extra packages...
   local missing=()
@@ -126,8 +133,14 @@ case "$cmd" in
     cmake --build build/fuzz -j "$jobs" --target fuzz_all
     fuzz/run.sh build/fuzz "${2:-600}" "${3:-6}"
     ;;
+  package)
+    install_missing "${package_packages[@]}"
+    configure_and_build build/package Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_INSTALL_PREFIX=/usr
+    (cd build/package && cpack -G DEB)
+    ls build/package/tarvo_*.deb
+    ;;
   *)
-    echo "usage: $0 run|test|build|bench|fuzz [SECONDS [JOBS]]" >&2
+    echo "usage: $0 run|test|build|bench|fuzz [SECONDS [JOBS]]|package" >&2
     exit 2
     ;;
 esac

@@ -4,6 +4,7 @@
 #include "config/help.h"
 #include "display/video.h"
 #include "config/conpau.h"
+#include "tarvover.h"
 
 namespace tarvo {
 
@@ -213,6 +214,10 @@ constexpr Hlppc pg14[] = {
     {12, 11, 3, "drivers/README.md     -- how to write a driver"},
     {12, 12, 3, "drivers/sampledrv.cpp -- the source of a sample driver"},
     {12, 13, 3, "sampledrv.so          -- the built driver, beside the tarvo program"},
+    {10, 15, 3, "Installed, the first two are in"},
+    {12, 16, 2, TARVO_HLPDOC},
+    {10, 17, 3, "and the driver, which TARVO_DRIVER=sampledrv.so finds by name, in"},
+    {12, 18, 2, TARVO_HLPDRV},
 };
 
 // Page 15: integer files.

@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "tarvover.h"
+
 namespace tarvo {
 
-constexpr const char* version = "0.97";
+// The title line's version, which --version prints too (set in CMake).
+constexpr const char* version = TARVO_VERSION;
 
 // Every user-visible setting. Codes count from 1, the graticule from 0.
 struct AnalyzerSettings {

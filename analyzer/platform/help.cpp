@@ -1,4 +1,5 @@
 #include "platform/pc.h"
+#include "tarvover.h"
 
 namespace tarvo {
 
@@ -48,12 +49,16 @@ const char* pchelp() {
            "                      interrupt user_supplied_driver_interrupt_number of\n"
            "                      tarvo.ini (241 by default); PATH@N at vector N, 34..255\n"
            "                      but not 51 (the mouse driver's); several separated by\n"
-           "                      blanks. A bare name is looked for here, then beside\n"
-           "                      tarvo. One that cannot be loaded is named and absent.\n"
+           "                      blanks. A bare name is looked for here, beside tarvo,\n"
+           "                      then in the installed drivers' folder. One that cannot\n"
+           "                      be loaded is named and absent.\n"
            "  SAMPLEDRV_INPUT=F   the file or named pipe of signed 16-bit little-endian\n"
            "                      samples that the sample driver sampledrv.so reads:\n"
            "    mkfifo pipe; arecord -f S16_LE -r 6000 -c 1 -t raw > pipe &\n"
            "    SAMPLEDRV_INPUT=pipe TARVO_DRIVER=sampledrv.so tarvo -su -sr6000\n"
+           "  Installed: the drivers in " TARVO_DRVDIR "/,\n"
+           "  drivers/README.md and drivers/sampledrv.cpp in\n"
+           "  " TARVO_DOCDIR "/.\n"
            "\n"
            "Window:\n"
            "  Without a display the program stops at start-up (SDL_VIDEODRIVER may\n"

@@ -6,6 +6,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "tarvover.h"
+
 namespace tarvo {
 
 namespace {
@@ -22,15 +24,21 @@ std::string progdir() {
 }
 
 // The file dlopen gets: never a bare name, which it would look for in the
-// library folders.
+// library folders. A bare name is looked for in the current folder, beside
+// the program (the build tree), in the drivers' folder of an installed tree
+// found from the program's folder (so also under DESTDIR or an unpacked
+// package), then in the drivers' folder it was built for.
 std::string plgfile(const std::string& path) {
     if (path.find('/') != std::string::npos) return path;
     if (::access(path.c_str(), F_OK) == 0) return "./" + path;
     const std::string dir = progdir();
     if (!dir.empty()) {
-        const std::string there = dir + path;
-        if (::access(there.c_str(), F_OK) == 0) return there;
+        for (const std::string& there : {dir + path, dir + TARVO_DRVREL "/" + path}) {
+            if (::access(there.c_str(), F_OK) == 0) return there;
+        }
     }
+    const std::string inst = TARVO_DRVDIR "/" + path;
+    if (::access(inst.c_str(), F_OK) == 0) return inst;
     return "./" + path;
 }
 

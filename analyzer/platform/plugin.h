@@ -18,7 +18,9 @@ struct Plugin {
 };
 
 // Loads the plug-in at path: a path with a "/" as it stands, a bare name
-// from the current folder or else from the folder of the running program.
+// from the current folder, else from the folder of the running program,
+// else from the installed drivers' folder (lib/tarvo/drivers, found from
+// the program's folder first, then at the installed prefix).
 // The first load of a shared object runs its tarvo_load; one that is
 // loaded already (the same plug-in at a second vector) is shared. False
 // with the reason in why, and p left empty, when it cannot be loaded, is
