@@ -1,15 +1,21 @@
 // The built programs where they could wait for ever: named pipes with no
 // writer, with a writer or reader that stops, and the end of the console
 // input at each prompt. Every run goes through timeout(1), so that a hang
-// shows as status 124 instead of holding the suite.
+// shows as status 124 instead of holding the suite; the runs in a window
+// are bounded by the test itself.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,11 +23,14 @@
 #include "testing/run.h"
 #include "testing/scratch.h"
 
+extern char** environ;
+
 namespace tarvo {
 namespace {
 
 namespace fs = std::filesystem;
 using tst::slurp;
+using namespace std::chrono_literals;
 
 constexpr int hung = 124;  // timeout(1)'s status when the limit ran out
 // Far above any of the programs' own waits (5 s at the most).
@@ -165,6 +174,98 @@ TEST_F(Hang, FirdesignEndOfInputAtEveryPrompt) {
         ASSERT_TRUE(WIFEXITED(st));
         ASSERT_NE(WEXITSTATUS(st), hung) << "hung";
         EXPECT_LT(WEXITSTATUS(st), 100) << err();
+    }
+}
+
+
+// The analyzer in a window of SDL's display-less driver, closed while it
+// waits in one place or another. SDL turns SIGTERM into the same quit
+// event as the closing of the window's last window, so the test closes
+// the window by the signal. The script's snapshot marks the moment the
+// keys that lead to the wait have been given; the window is closed a
+// moment later, and the program must end with status 0 well within the
+// wait it would otherwise finish (a block at 96 samples/s takes 10.7 s).
+class WindowClose : public ::testing::Test {
+protected:
+    // Starts the program; its pid, -1 when it could not be started.
+    pid_t start(const std::string& script, const std::string& args, const std::string& env) {
+        std::ofstream(dir / "script.txt") << script;
+        const std::string d = dir.path().string();
+        std::string cmd = "cd '" + d + "' && HOME='" + d + "' XDG_CONFIG_HOME='" + d +
+                          "' SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+                          "TARVO_BOARD=none TARVO_SCRIPT=script.txt " + env + " exec '" TARVO_BIN "' " + args +
+                          " </dev/null >out.txt 2>err.txt";
+        char sh[] = "/bin/sh", dc[] = "-c";
+        char* argv[] = {sh, dc, cmd.data(), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, sh, nullptr, nullptr, argv, environ) != 0) return -1;
+        return pid;
+    }
+    // The exit status once the program ended, within limit; -1 when it
+    // did not (it is then killed).
+    static int reap(pid_t pid, std::chrono::seconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            int st = 0;
+            const pid_t got = waitpid(pid, &st, WNOHANG);
+            if (got == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            if (got < 0 && errno != EINTR) return -2;
+            if (std::chrono::steady_clock::now() > end) {
+                ::kill(pid, SIGKILL);
+                while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+                }
+                return -1;
+            }
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+    std::string err() { return slurp(dir / "err.txt"); }
+
+    tst::Scratch dir{"tarvo_close"};
+};
+
+TEST_F(WindowClose, DuringTheErrorBoxHelpDialogueAndBoardWait) {
+    struct Case {
+        const char* name;
+        const char* script;  // ends with the snapshot that marks the wait
+        const char* args;
+        const char* env;
+    };
+    const Case cases[] = {
+        // A dump to a printer file in a folder that does not exist.
+        {"error box", "2 key *\n2 snap m.png\n", "", "TARVO_PRINTER=none/tarvo.prn"},
+        {"help", "2 key h\n2 snap m.png\n", "", ""},
+        {"source dialogue", "2 key s\n2 snap m.png\n", "", ""},
+        {"source dialogue's rate prompt", "2 key s\n2 key 2\n2 key enter\n2 snap m.png\n", "", ""},
+        {"board's wait at 96 samples/s", "1 snap m.png\n", "-s3 -sr96", "TARVO_BOARD=tone:10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "m.png");
+        const pid_t pid = start(c.script, c.args, c.env);
+        ASSERT_GT(pid, 0);
+        bool marked = false;
+        for (int i = 0; i < 1500 && !marked; ++i) {
+            int st = 0;
+            if (waitpid(pid, &st, WNOHANG) == pid) {
+                ADD_FAILURE() << "ended before the window was closed: " << err();
+                break;
+            }
+            marked = fs::exists(dir / "m.png");
+            if (!marked) std::this_thread::sleep_for(20ms);
+        }
+        if (!marked) {
+            EXPECT_EQ(reap(pid, 0s), -1);
+            continue;
+        }
+        std::this_thread::sleep_for(500ms);  // into the wait
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        const int st = reap(pid, 5s);
+        if (st == -1) {
+            ADD_FAILURE() << "did not end after the window was closed";
+            continue;
+        }
+        EXPECT_EQ(st, 0) << err();
     }
 }
 
