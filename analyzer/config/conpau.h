@@ -9,6 +9,8 @@ namespace tarvo {
 
 struct Pc;
 
-void conpau(Pc& pc, std::string_view message);
+// A note (the file and the system's reason, say) goes on a line of its
+// own after the message.
+void conpau(Pc& pc, std::string_view message, std::string_view note = {});
 
 }  // namespace tarvo

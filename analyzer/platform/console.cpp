@@ -34,6 +34,13 @@ void conout(Pc& pc, std::string_view text) {
     pcrefresh(pc);
 }
 
+void connote(Pc& pc, std::string_view line) {
+    std::FILE* f = pc.win ? stderr : stdout;
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
 bool conline(Pc& pc, std::string& line) {
     line.clear();
     if (!pc.win) {

@@ -157,6 +157,11 @@ bool pcfail(const Pc& pc);
 // Text console: the 80 x 25 text screen and the window's keyboard, or
 // standard output and standard input when headless.
 void conout(Pc& pc, std::string_view text);
+// One line about a failure while the graphics screen is up (the file and
+// the system's reason beside a fixed message): standard output when
+// headless, where the console is; in a window standard error, since the
+// teletype would draw over the graphics.
+void connote(Pc& pc, std::string_view line);
 // Reads one line without its end; false at the end of input. A reply
 // that holds a NUL byte is malformed: the console says so and the reply
 // counts as an empty line, never as the text before the NUL. At most

@@ -23,6 +23,9 @@ struct Datfil {
     int64_t start = 0;    // byte offset of the first sample
     int64_t end = -1;     // byte offset after the last sample; -1: end of file
     int64_t pos = 0;      // read position, bytes from start
+    char name[1024] = {}; // the name it was opened by (cut to fit), for messages
+    char why[128] = {};   // why the last open or read failed
+    char note[1160] = {}; // datnote's line
     uint8_t raw[2 * 1024 * wavchn] = {};  // one block as read
 };
 
@@ -42,6 +45,11 @@ enum class Opened : uint8_t {
 Opened opndat(Sources& src, Pc& pc, std::string_view name, int16_t jsrc, int32_t& srate);
 
 // Closes the data file if one is open; a failure to close is ignored.
+// The name and the reason of the last failure stay.
 void clsdat(Datfil& d);
+
+// "NAME: WHY" (WHY alone for an empty name) in d.note, the extra line
+// beside a fixed message about the file; d.note.
+const char* datnote(Datfil& d);
 
 }  // namespace tarvo

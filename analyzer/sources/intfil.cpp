@@ -1,8 +1,12 @@
 #include "sources/intfil.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "config/errbox.h"
+#include "display/video.h"
+#include "platform/pc.h"
 #include "sources/datfil.h"
 
 namespace tarvo {
@@ -13,13 +17,18 @@ namespace {
 // false on a read error, with got the bytes read before it.
 bool rdblk(Datfil& d, int64_t pos, size_t want, size_t& got) {
     got = 0;
-    if (d.fd < 0) return false;
+    if (d.fd < 0) {
+        std::snprintf(d.why, sizeof d.why, "not open");
+        return false;
+    }
     if (d.end >= 0) {
         const int64_t left = d.end - d.start - pos;
         if (left <= 0) return true;
         if (static_cast<int64_t>(want) > left) want = static_cast<size_t>(left);
     }
-    return rdat(d.fd, d.start + pos, d.raw, want, got);
+    if (rdat(d.fd, d.start + pos, d.raw, want, got)) return true;
+    std::snprintf(d.why, sizeof d.why, "%s", std::strerror(errno));
+    return false;
 }
 
 // The first channel of the whole frames of d.raw into samples, zeros from
@@ -52,7 +61,10 @@ void intsig(Datfil& d, Video& v, int16_t n, int16_t* samples) {
     // After a block from a file shorter than one, the position stands at
     // its end, so the next frame starts again from the top.
     d.pos = from + static_cast<int64_t>(whole) * 2 * d.chans;
-    if (!ok) errbox(v, "Problem reading input data file");
+    if (!ok) {
+        connote(*v.pc, datnote(d));
+        errbox(v, "Problem reading input data file");
+    }
 }
 
 }  // namespace tarvo

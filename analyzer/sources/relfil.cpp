@@ -1,9 +1,13 @@
 #include "sources/relfil.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "config/errbox.h"
+#include "display/video.h"
+#include "platform/pc.h"
 #include "sources/datfil.h"
 #include "sources/number.h"
 
@@ -45,21 +49,32 @@ Got getlin(Lines& l, char* line, size_t& len) {
 }
 
 // Reads the file from its top into r.vals and r.count; false at a line
-// that holds no number or a failed read.
-bool rdfile(Relfil& r, const Datfil& d) {
-    if (d.fd < 0) return false;
+// that holds no number or a failed read, with the reason in d.why.
+bool rdfile(Relfil& r, Datfil& d) {
+    if (d.fd < 0) {
+        std::snprintf(d.why, sizeof d.why, "not open");
+        return false;
+    }
     Lines l;
     l.fd = d.fd;
     char line[linmax];
     int i = 0;
+    long at = 0;  // line number
     while (i < relmax) {
         size_t len = 0;
         const Got g = getlin(l, line, len);
         if (g == Got::end) break;
-        if (g == Got::error) return false;
+        if (g == Got::error) {
+            std::snprintf(d.why, sizeof d.why, "%s", std::strerror(errno));
+            return false;
+        }
+        ++at;
         const std::string_view text(line, len);
         if (blank(text)) continue;
-        if (!rdflt(fstfld(text), r.vals[i])) return false;
+        if (!rdflt(fstfld(text), r.vals[i])) {
+            std::snprintf(d.why, sizeof d.why, "line %ld holds no number", at);
+            return false;
+        }
         ++i;
     }
     r.count = static_cast<int16_t>(i);
@@ -69,7 +84,7 @@ bool rdfile(Relfil& r, const Datfil& d) {
 
 }  // namespace
 
-void relsig(Relfil& r, const Datfil& d, Video& v, int16_t n, int16_t* count, float* reals) {
+void relsig(Relfil& r, Datfil& d, Video& v, int16_t n, int16_t* count, float* reals) {
     if (n <= 0) {
         r.need = true;
         return;
@@ -80,6 +95,7 @@ void relsig(Relfil& r, const Datfil& d, Video& v, int16_t n, int16_t* count, flo
         } else {
             r.count = 0;
             std::memset(r.vals, 0, sizeof r.vals);
+            connote(*v.pc, datnote(d));
             errbox(v, "Problem reading input data file");
         }
     }

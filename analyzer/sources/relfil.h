@@ -27,6 +27,6 @@ struct Relfil {
 // every acquisition. A line that holds no number, or a failed read, shows
 // the error box and delivers n zeros with count 0; the next acquisition
 // reads the file again from its top.
-void relsig(Relfil& r, const Datfil& d, Video& v, int16_t n, int16_t* count, float* reals);
+void relsig(Relfil& r, Datfil& d, Video& v, int16_t n, int16_t* count, float* reals);
 
 }  // namespace tarvo

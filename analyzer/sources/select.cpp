@@ -69,7 +69,9 @@ Ask datnam(Sources& src, Pc& pc, int16_t jsrc, int16_t& javg, int32_t& srate) {
     }
     if (jsrc == 4) javg = 2;
     if (o == Opened::fail) {
-        conout(pc, "\n?File exists, but i was unable to open it.\n\n");
+        conout(pc, "\n?File exists, but i was unable to open it.\n");
+        conout(pc, datnote(src.dat));
+        conout(pc, "\n\n");
         return Ask::again;
     }
     return Ask::done;

@@ -136,6 +136,22 @@ TEST_F(IntFile, FailedReadShowsTheBoxAndZeros) {
     EXPECT_TRUE(w->box(rdfail));
 }
 
+// The box's text stays as it is; the file and the system's reason go on
+// a console line of their own.
+TEST_F(IntFile, FailedReadNamesTheFileAndTheReason) {
+    const fs::path p = dir / "rec.dat";
+    record(p, 100);
+    ASSERT_EQ(open(p), Opened::ok);
+    const int folder = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::dup2(folder, src->dat.fd), src->dat.fd);  // its reads now fail
+    ::close(folder);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(frame(64), expect(64, 0, 0));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), p.string() + ": Is a directory\n");
+    EXPECT_TRUE(w->box(rdfail));
+}
+
 TEST_F(IntFile, NoFileOpenShowsTheBoxAndZeros) {
     EXPECT_EQ(frame(256), expect(256, 0, 0));
     EXPECT_TRUE(w->box(rdfail));
@@ -328,6 +344,65 @@ TEST_F(IntFile, NotWaveFiles) {
     EXPECT_EQ(b[0], static_cast<int16_t>('R' | 'I' << 8));
     EXPECT_EQ(b[1], static_cast<int16_t>('F' | 'F' << 8));
     EXPECT_EQ(srate, 6000);
+}
+
+// A file cut short, emptied or removed after it was opened: blocks as from
+// a file of what is left (the rewind, zeros), or what the open file still
+// holds once its name is gone; never a failed read.
+TEST_F(IntFile, FileShrinksOrVanishesAfterTheOpen) {
+    struct Case {
+        const char* name;
+        bool wave;
+        long keep;  // bytes left; -1: the name removed
+        std::vector<Blk> frames;  // after two of 512 at the start
+    };
+    const Case cases[] = {
+        {"cut to 600 samples: the rewind, then its first 512 each time", false, 1200, {{512, 0, 512}, {512, 0, 512}}},
+        {"cut to an odd length", false, 7, {{512, 0, 3}, {512, 0, 3}}},
+        {"emptied: zeros", false, 0, {{512, 0, 0}, {1024, 0, 0}}},
+        {"removed: read on from the open file", false, -1, {{512, 1024, 512}, {512, 1536, 512}, {512, 0, 512}}},
+        {"WAVE data cut to 600 samples", true, 44 + 1200, {{512, 0, 512}, {512, 0, 512}}},
+        {"WAVE file cut inside its header: zeros", true, 20, {{512, 0, 0}}},
+        {"WAVE file emptied: zeros", true, 0, {{512, 0, 0}}},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path sub = dir / ("case" + std::to_string(++k));
+        fs::create_directory(sub);
+        tst::Watch box(sub);
+        ASSERT_TRUE(box.ok());
+        const fs::path p = sub / "rec.dat";
+        if (c.wave) {
+            Wav w;
+            w.frames = 2048;
+            std::ofstream(p, std::ios::binary) << wave(w);
+        } else {
+            record(p, 2048);
+        }
+        ASSERT_EQ(opndat(*src, *box.pc, p.string(), 3, srate), Opened::ok);
+        auto blk = [&](int16_t n) {
+            std::vector<int16_t> b(1024, 0x5A5A);
+            intsig(src->dat, box.v, n, b.data());
+            b.resize(static_cast<size_t>(n));
+            return b;
+        };
+        EXPECT_EQ(blk(512), expect(512, 0, 512));
+        EXPECT_EQ(blk(512), expect(512, 512, 512));
+        if (c.keep < 0)
+            fs::remove(p);
+        else
+            fs::resize_file(p, static_cast<uintmax_t>(c.keep));
+        ::testing::internal::CaptureStdout();
+        int f = 0;
+        for (const Blk& b : c.frames) {
+            SCOPED_TRACE("frame " + std::to_string(++f));
+            EXPECT_EQ(blk(b.n), expect(b.n, b.first, b.count));
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_TRUE(box.nobox());
+        clsdat(src->dat);
+    }
 }
 
 }  // namespace

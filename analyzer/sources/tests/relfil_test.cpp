@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -149,7 +152,10 @@ TEST_F(RealFile, LineWithoutNumber) {
         use(std::string("1\n2\n") + b + "\n4\n");
         std::vector<float> r(128, -77.0f);
         count = -99;
+        ::testing::internal::CaptureStdout();
         relsig(src->rel, src->dat, box.v, 128, &count, r.data());
+        // The box's text as it is; the file and the line on the console.
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), path.string() + ": line 3 holds no number\n");
         EXPECT_EQ(r, std::vector<float>(128, 0.0f));
         EXPECT_EQ(count, 0);
         EXPECT_TRUE(box.box(rdfail));
@@ -158,6 +164,81 @@ TEST_F(RealFile, LineWithoutNumber) {
         EXPECT_EQ(get(4), (std::vector<float>{5.0f, 6.0f, 7.0f, 0.0f}));
         EXPECT_EQ(count, 3);
     }
+}
+
+// Blank lines count in the line number; a read that fails names the
+// system's reason.
+TEST_F(RealFile, FailureLineNamesTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool folder;  // reads of the open file fail
+        std::string why;
+    };
+    const Case cases[] = {
+        {"after blank lines", "1\n\n  \nx\n", false, "line 4 holds no number"},
+        {"a failed read", "1\n", true, "Is a directory"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path sub = dir / ("case" + std::to_string(++k));
+        fs::create_directory(sub);
+        tst::Watch box(sub);
+        ASSERT_TRUE(box.ok());
+        use(c.text);
+        if (c.folder) {
+            const int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::dup2(fd, src->dat.fd), src->dat.fd);
+            ::close(fd);
+        }
+        std::vector<float> r(8, -77.0f);
+        ::testing::internal::CaptureStdout();
+        relsig(src->rel, src->dat, box.v, 8, &count, r.data());
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), path.string() + ": " + c.why + "\n");
+        EXPECT_TRUE(box.box(rdfail));
+    }
+}
+
+// A file cut short, emptied or removed between the open and the read, or
+// before a reset reads it again: the values that are left (none: zeros and
+// count 0), or what the open file still holds once its name is gone; no
+// box.
+TEST_F(RealFile, FileShrinksOrVanishesAfterTheOpen) {
+    struct Case {
+        const char* name;
+        bool reset;  // read once before the change, then reset
+        long keep;   // bytes left; -1: the name removed
+        int count;
+    };
+    const Case cases[] = {
+        {"cut before the read", false, 6, 3},       // "1\n2\n3\n"
+        {"cut inside a line", false, 5, 3},         // "1\n2\n3"
+        {"emptied before the read", false, 0, 0},
+        {"removed before the read", false, -1, 20},
+        {"cut before a reset's read", true, 4, 2},
+        {"emptied before a reset's read", true, 0, 0},
+        {"removed before a reset's read", true, -1, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        use(series(20));
+        if (c.reset) {
+            EXPECT_EQ(get(32), upto(20, 32));
+            relsig(src->rel, src->dat, w->v, -1, nullptr, nullptr);
+        }
+        if (c.keep < 0)
+            fs::remove(path);
+        else
+            fs::resize_file(path, static_cast<uintmax_t>(c.keep));
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(get(32), upto(c.count, 32));
+        EXPECT_EQ(count, c.count);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        clsdat(src->dat);
+    }
+    EXPECT_TRUE(w->nobox());
 }
 
 TEST_F(RealFile, FailedReadOrNoFile) {

@@ -43,7 +43,8 @@ const std::string board =
 const std::string range = "?The board supports 96 samples/sec to 80000 samples/sec\nEnter sample rate: ";
 const std::string name = "Enter file name: ";
 const std::string nofile = "\n?That file doesn't exist\n\n";
-const std::string noopen = "\n?File exists, but i was unable to open it.\n\n";
+// The refusal, with the file and the reason on a line of their own.
+std::string noopen(const std::string& note) { return "\n?File exists, but i was unable to open it.\n" + note + "\n\n"; }
 
 std::string times(const std::string& s, int k) {
     std::string t;
@@ -188,10 +189,11 @@ TEST_F(Dialogue, FileName) {
          name + nofile + menu, 1, 1, 6000, -1},
         {"missing file: the menu again", "3\nnone.dat\n3\nints.dat\n", name + nofile + menu + name, 3, 1, 6000, 5},
         {"missing real file leaves averaging", "4\nnone.dat\n1\n", name + nofile + menu, 1, 1, 6000, -1},
-        {"a folder", "3\nfolder\n1\n", name + noopen + menu, 1, 1, 6000, -1},
-        {"a FIFO", "3\nfifo\n1\n", name + noopen + menu, 1, 1, 6000, -1},
-        {"a device", "3\n/dev/null\n1\n", name + noopen + menu, 1, 1, 6000, -1},
-        {"a folder as real file: averaging off all the same", "4\nfolder\n1\n", name + noopen + menu, 1, 2, 6000, -1},
+        {"a folder", "3\nfolder\n1\n", name + noopen("folder: a folder, not a file") + menu, 1, 1, 6000, -1},
+        {"a FIFO", "3\nfifo\n1\n", name + noopen("fifo: not a regular file") + menu, 1, 1, 6000, -1},
+        {"a device", "3\n/dev/null\n1\n", name + noopen("/dev/null: not a regular file") + menu, 1, 1, 6000, -1},
+        {"a folder as real file: averaging off all the same", "4\nfolder\n1\n",
+         name + noopen("folder: a folder, not a file") + menu, 1, 2, 6000, -1},
         {"a WAVE file: its rate", "3\ntone.wav\n", name + "Sample rate of the WAVE file: 11025 samples/sec\n", 3, 1,
          11025, 3},
         {"a WAVE file for source 4 is text", "4\ntone.wav\n", name, 4, 2, 6000, 'R' | 'I' << 8},
