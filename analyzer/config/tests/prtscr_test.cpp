@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/errbox.h"
 #include "core/input.h"
@@ -184,6 +188,69 @@ TEST(Prtscr, EveryFailureItsOwnBox) {
     EXPECT_EQ(kbpoll(*s.pc), 'b');
     EXPECT_EQ(kbpoll(*s.pc), 0);
     EXPECT_EQ(prnwhy(*s.pc, 59), "cannot open printer tarvo.prn: No such file or directory");
+}
+
+// A current folder where nothing can be made (removed; read-only, where
+// the tests do not run as the superuser), and a printer path through a
+// regular file: a box for each failure that names the file and the
+// system's reason, in turn, and the analyzer goes on with what it could
+// write.
+TEST(Prtscr, UnwritableFolderOrPrinterPath) {
+    struct Case {
+        const char* name;
+        const char* printer;
+        int folder;  // 0 as it is, 1 removed, 2 read-only
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"current folder removed", "tarvo.prn", 1,
+         {"cannot open printer tarvo.prn: No such file or directory",
+          "cannot create tarvo001.png: No such file or directory"}},
+        {"current folder read-only", "tarvo.prn", 2,
+         {"cannot open printer tarvo.prn: Permission denied", "cannot create tarvo001.png: Permission denied"}},
+        {"printer path through a file", "f/out.prn", 0, {"cannot open printer f/out.prn: Not a directory"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folder == 2 && ::geteuid() == 0) continue;  // the superuser writes there all the same
+        tst::Scratch dir{"prtscr_nowrite", tst::Cwd::enter};
+        // Each box snapped while it waits, then closed by its key; the
+        // two polls that take the key of a box before the next one (a
+        // look, then the read) get a mouse move each, so that the next
+        // snapshot waits for that box.
+        std::string script;
+        for (size_t i = 0; i < c.boxes.size(); ++i)
+            script += std::string(i > 0 ? "1 move 0 0\n1 move 0 0\n" : "") + "1 snap " +
+                      (dir / ("box" + std::to_string(i) + ".png")).string() + "\n1 key x\n";
+        Traced s(0, c.printer, script);
+        ASSERT_NE(s.pc, nullptr);
+        const fs::path work = dir / "work";
+        fs::create_directory(work);
+        fs::current_path(work);
+        if (c.folder == 0) std::ofstream("f") << "x";
+        if (c.folder == 1) fs::remove(work);
+        if (c.folder == 2) ::chmod(work.c_str(), 0555);
+        prtscr(s.v, s.t, 1, 6000);
+        fs::current_path(dir.path());
+        ::chmod(work.c_str(), 0755);
+        EXPECT_FALSE(pcquit(*s.pc));
+        for (size_t i = 0; i < c.boxes.size(); ++i) {
+            SCOPED_TRACE(c.boxes[i]);
+            Traced ref(0, "ref.prn");
+            ASSERT_NE(ref.pc, nullptr);
+            xtext(ref.v, 20, 6, 12, c.boxes[i].c_str());
+            tst::Png box;
+            ASSERT_TRUE(tst::readpng((dir / ("box" + std::to_string(i) + ".png")).string(), box));
+            for (int y = 6 * 14; y < 7 * 14; ++y)
+                for (int x = 0; x < 640; ++x) ASSERT_EQ(box.at(x, y), tst::pixel(ref.v, x, y)) << x << "," << y;
+        }
+        // No box more than those.
+        EXPECT_FALSE(fs::exists(dir / ("box" + std::to_string(c.boxes.size()) + ".png")));
+        if (c.folder == 0) {
+            EXPECT_TRUE(fs::exists(work / "tarvo001.png"));
+            EXPECT_EQ(lines(tst::slurp(work / "tarvo001.csv")).size(), 513u);
+        }
+    }
 }
 
 }  // namespace

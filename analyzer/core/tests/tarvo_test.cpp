@@ -402,6 +402,20 @@ TEST_F(Run, DemoFileThatCannotServe) {
     EXPECT_EQ(err(), "?demsig: cannot create tarvo.dat: No such file or directory\n");
 }
 
+// A printer that cannot be opened (its path runs through a regular file):
+// the dump's error box, closed by a key, and the analyzer goes on, with
+// the picture and the table written and nothing on the console.
+TEST_F(Run, DumpToAPrinterThatCannotBeOpened) {
+    std::ofstream(dir / "f") << "x";
+    ASSERT_EQ(run("2 key *\n2 key g\n3 snap s.png\n4 key e\n", 50, "", "TARVO_PRINTER=f/out.prn"), 0) << err();
+    EXPECT_EQ(err(), "");
+    EXPECT_EQ(slurp(dir / "out.txt"), "");
+    EXPECT_TRUE(fs::exists(dir / "tarvo001.png"));
+    EXPECT_TRUE(fs::exists(dir / "tarvo001.csv"));
+    EXPECT_TRUE(fs::exists(dir / "s.png"));  // a frame after the box
+    EXPECT_EQ(tst::slurp(dir / "f"), "x");
+}
+
 // Analyzers started at once in a fresh folder: whichever makes
 // "tarvo.dat" first, every run succeeds and reads the same whole table,
 // and no temporary file is left behind.
