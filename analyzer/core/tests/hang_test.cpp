@@ -1,5 +1,6 @@
 // The built programs where they could wait for ever: named pipes with no
-// writer, with a writer or reader that stops, and the end of the console
+// writer, with a writer or reader that stops, a capture device that stops
+// delivering, and the end of the console
 // input at each prompt. Every run goes through timeout(1), so that a hang
 // shows as status 124 instead of holding the suite; the runs in a window
 // are bounded by the test itself.
@@ -144,6 +145,33 @@ TEST_F(Hang, PipesAsDataFileBoardFeedAndDriverInput) {
         ASSERT_NE(st, hung) << "hung";
         EXPECT_EQ(st, c.status) << err();
         EXPECT_NE((out() + err()).find(c.text), std::string::npos) << out() << err();
+    }
+}
+
+// The board's capture device, through SDL's disk audio driver, stops
+// delivering: it reads a named pipe that is held open and never written
+// (the device's thread blocks for good), or a file that ends after a
+// fraction of a block. Every frame still completes, on the board's clock
+// with zeros, and the run ends when its frames are done. A key every frame
+// closes the error box that tells of the stalled device.
+TEST_F(Hang, CaptureDeviceThatStopsDelivering) {
+    const std::string pipe = fifo("c.fifo");
+    {
+        std::ofstream raw(dir / "short.raw", std::ios::binary);
+        for (int i = 0; i < 300; ++i) raw.put(static_cast<char>(i)).put(0);
+    }
+    const long frames = 6;
+    std::string script;
+    for (long f = 1; f <= frames; ++f) script += std::to_string(f) + " key x\n";
+    for (const bool stalled : {true, false}) {
+        SCOPED_TRACE(stalled ? "a pipe never written" : "a file that ends");
+        Held h(stalled ? pipe : "");
+        const int st = run(script, frames, "-s3 -sr48000",
+                           std::string("TARVO_BOARD=capture SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=") +
+                               (stalled ? "c.fifo" : "short.raw"));
+        ASSERT_NE(st, hung) << "hung";
+        EXPECT_EQ(st, 0) << err();
+        EXPECT_EQ(err(), "");
     }
 }
 
