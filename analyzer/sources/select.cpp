@@ -64,7 +64,9 @@ Ask datnam(Sources& src, Pc& pc, int16_t jsrc, int16_t& javg, int32_t& srate) {
     while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
     const Opened o = opndat(src, pc, name, jsrc, srate);
     if (o == Opened::none) {
-        conout(pc, "\n?That file doesn't exist\n\n");
+        conout(pc, "\n?That file doesn't exist\n");
+        conout(pc, datnote(src.dat));
+        conout(pc, "\n\n");
         return Ask::again;
     }
     if (jsrc == 4) javg = 2;

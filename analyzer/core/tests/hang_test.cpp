@@ -1,7 +1,6 @@
 // The built programs where they could wait for ever: named pipes with no
 // writer, with a writer or reader that stops, a capture device that stops
-// delivering, and the end of the console
-// input at each prompt. Every run goes through timeout(1), so that a hang
+// delivering, and the end of the console input at each prompt. Every run goes through timeout(1), so that a hang
 // shows as status 124 instead of holding the suite; the runs in a window
 // are bounded by the test itself.
 #include <gtest/gtest.h>

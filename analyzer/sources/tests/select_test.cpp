@@ -42,7 +42,8 @@ const std::string board =
     "Enter sample rate: ";
 const std::string range = "?The board supports 96 samples/sec to 80000 samples/sec\nEnter sample rate: ";
 const std::string name = "Enter file name: ";
-const std::string nofile = "\n?That file doesn't exist\n\n";
+// No such file, with the name and the reason on a line of their own.
+std::string nofile(const std::string& note) { return "\n?That file doesn't exist\n" + note + "\n\n"; }
 // The refusal, with the file and the reason on a line of their own.
 std::string noopen(const std::string& note) { return "\n?File exists, but i was unable to open it.\n" + note + "\n\n"; }
 
@@ -186,9 +187,12 @@ TEST_F(Dialogue, FileName) {
         {"CR LF replies", "3\r\nints.dat\r\n", name, 3, 1, 6000, 5},
         {"a long name is not cut", "3\nabcdefghijklmnopqrstuvwxyz0123\n", name, 3, 1, 6000, 8},
         {"the name cut to 24 characters does not count", "3\nabcdefghijklmnopqrstuvwxyz\n1\n",
-         name + nofile + menu, 1, 1, 6000, -1},
-        {"missing file: the menu again", "3\nnone.dat\n3\nints.dat\n", name + nofile + menu + name, 3, 1, 6000, 5},
-        {"missing real file leaves averaging", "4\nnone.dat\n1\n", name + nofile + menu, 1, 1, 6000, -1},
+         name + nofile("abcdefghijklmnopqrstuvwxyz: No such file or directory") + menu, 1, 1, 6000, -1},
+        {"missing file: the menu again", "3\nnone.dat\n3\nints.dat\n", name + nofile("none.dat: No such file or directory") + menu + name, 3, 1, 6000, 5},
+        {"missing real file leaves averaging", "4\nnone.dat\n1\n",
+         name + nofile("none.dat: No such file or directory") + menu, 1, 1, 6000, -1},
+        {"a path through a file", "3\nints.dat/x\n1\n", name + nofile("ints.dat/x: Not a directory") + menu, 1, 1,
+         6000, -1},
         {"a folder", "3\nfolder\n1\n", name + noopen("folder: a folder, not a file") + menu, 1, 1, 6000, -1},
         {"a FIFO", "3\nfifo\n1\n", name + noopen("fifo: not a regular file") + menu, 1, 1, 6000, -1},
         {"a device", "3\n/dev/null\n1\n", name + noopen("/dev/null: not a regular file") + menu, 1, 1, 6000, -1},
@@ -224,7 +228,7 @@ TEST_F(Dialogue, InputEnds) {
         {"2\n", menu + board, 2},
         {"2\n0\n", menu + board + range, 2},
         {"3\n", menu + name, 3},
-        {"3\nnone.dat\n", menu + name + nofile + menu, 3},
+        {"3\nnone.dat\n", menu + name + nofile("none.dat: No such file or directory") + menu, 3},
         {"4", menu + name, 4},
     };
     for (const Case& c : cases) {
