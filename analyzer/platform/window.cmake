@@ -1,14 +1,7 @@
 # The SDL2 window presenter: library tarvo_window and its tests.
 # Included from this folder's CMakeLists.txt; paths are relative to this file.
 
-find_package(SDL2 CONFIG QUIET)
-if(TARGET SDL2::SDL2)
-  set(TARVO_SDL2 SDL2::SDL2)
-else()
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(TARVO_SDL2_PC REQUIRED IMPORTED_TARGET sdl2)
-  set(TARVO_SDL2 PkgConfig::TARVO_SDL2_PC)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/sdl2.cmake)
 
 add_library(tarvo_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window.cpp
