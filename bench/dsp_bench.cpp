@@ -1,7 +1,8 @@
 // Nanoseconds per block of the analyzer's spectrum step, rfft + pwrlog
 // (16-bit fixed point, bit-exact), beside floating-point peers that do the
 // same job: a real FFT followed by power and log10 per bin. One block of
-// random samples within -16384..16383, Blackman window, averaging off.
+// random samples within -16384..16383, Blackman window, averaging off;
+// beside it the same step with averaging on and the cepstrum frame.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fftr.h>
@@ -13,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "dsp/cepstrum.h"
 #include "dsp/fft.h"
 #include "dsp_peer.h"
 
@@ -32,22 +34,29 @@ std::vector<int16_t> samples(int n) {
     return v;
 }
 
+// What one frame of the fixed-point path does with its block.
+enum class Step { spectrum, averaged, cepstrum };
+
 // path: tarvo::kPathAuto (the fastest this processor runs) or kPathScalar.
-void fixed(benchmark::State& state, int16_t path) {
+void fixed(benchmark::State& state, int16_t path, Step step = Step::spectrum) {
     const int n = static_cast<int>(state.range(0));
     auto d = std::make_unique<tarvo::Dsp>();
     d->path = path;
     tarvo::fftsiz(*d, static_cast<int16_t>(n), static_cast<int16_t>(log2of(n)));
     tarvo::fftwin(*d, 2);
-    tarvo::fftavg(*d, 2);
+    tarvo::fftavg(*d, step == Step::averaged ? 1 : 2);
     const auto src = samples(n);
     std::vector<int16_t> block(1024);
     for (auto _ : state) {
         // rfft works in place: each frame starts from a fresh copy, as the
         // analyzer's source fills its block.
         std::memcpy(block.data(), src.data(), sizeof(int16_t) * n);
-        tarvo::rfft(*d, block.data());
-        tarvo::pwrlog(*d, block.data());
+        if (step == Step::cepstrum) {
+            tarvo::cepstr(*d, block.data(), 3);
+        } else {
+            tarvo::rfft(*d, block.data());
+            tarvo::pwrlog(*d, block.data());
+        }
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
     }
@@ -55,6 +64,10 @@ void fixed(benchmark::State& state, int16_t path) {
 
 void BM_rfft_pwrlog(benchmark::State& state) { fixed(state, tarvo::kPathAuto); }
 void BM_rfft_pwrlog_scalar(benchmark::State& state) { fixed(state, tarvo::kPathScalar); }
+// Averaging on: the power of the last three frames summed before the log.
+void BM_rfft_pwrlog_avg(benchmark::State& state) { fixed(state, tarvo::kPathAuto, Step::averaged); }
+// The cepstrum frame: spectrum, weighting, a second unwindowed transform.
+void BM_cepstr(benchmark::State& state) { fixed(state, tarvo::kPathAuto, Step::cepstrum); }
 
 void BM_fftw_r2c_log10(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -97,6 +110,8 @@ void BM_kiss_fftr_log10(benchmark::State& state) {
 
 BENCHMARK(BM_rfft_pwrlog)->Arg(1024)->Arg(256);
 BENCHMARK(BM_rfft_pwrlog_scalar)->Arg(1024)->Arg(256);
+BENCHMARK(BM_rfft_pwrlog_avg)->Arg(1024)->Arg(256);
+BENCHMARK(BM_cepstr)->Arg(1024)->Arg(256);
 BENCHMARK(BM_fftw_r2c_log10)->Arg(1024)->Arg(256);
 BENCHMARK(BM_kiss_fftr_log10)->Arg(1024)->Arg(256);
 
