@@ -10,8 +10,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr int16_t keychr(char c) { return static_cast<int16_t>(8192 + c); }
-constexpr int16_t keyf10 = 68 * 256;
 constexpr int16_t keypgu = 73 * 256;
 constexpr int16_t keypgd = 81 * 256;
 constexpr int16_t menupg = 11;

@@ -11,11 +11,6 @@ namespace tarvo {
 
 namespace {
 
-// Key words: a character code c gives 8192 + c, a key without one its
-// scan code times 256.
-constexpr int16_t keychr(char c) { return static_cast<int16_t>(8192 + c); }
-constexpr int16_t keyf10 = 68 * 256;
-
 constexpr int16_t srcrel = 4;  // the real-file source: no cepstrum
 
 bool clicked(const Msinfo& m, int16_t r1, int16_t r2) { return inbox(m.col, m.row, 0, 7, r1, r2); }

@@ -18,6 +18,10 @@ int16_t kbpeek(Pc& pc);
 constexpr int16_t keywrd(int16_t raw) {
     return static_cast<int16_t>((raw & 0xFF) != 0 ? raw + 8192 : raw);
 }
+// Key words of the commands: a character c gives 8192 + c, a key without
+// one its scan code times 256.
+constexpr int16_t keychr(char c) { return static_cast<int16_t>(8192 + c); }
+constexpr int16_t keyf10 = 68 * 256;
 
 // Mouse present flag 0 or 1; resets the driver when it is there.
 int16_t msinit(Pc& pc);

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
     while (!pcquit(*pc)) {
         pcframe(*pc);
-        if (keywrd(kbpoll(*pc)) == 8192 + 27) break;
+        if (keywrd(kbpoll(*pc)) == keychr(27)) break;
     }
     vidend(v);
     pcclose(pc);
