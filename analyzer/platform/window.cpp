@@ -11,11 +11,15 @@
 //
 // The scaling is done here, on the CPU, into a streaming texture of the
 // picture's size in drawable pixels, which the renderer then only copies
-// 1:1. A frame redoes only what changed: the screen rows that differ from
-// the last frame's, the picture rows made from them, and the rows under
-// the cursor's old and new places; the texture receives only those rows,
-// and a frame in which nothing changed is not presented at all (the
-// frame is still paced to the refresh rate).
+// 1:1. A frame redoes only what changed: in each screen row that differs
+// from the last frame's, the span of columns that does, the part of the
+// picture made from those spans, and the part under the cursor's old and
+// new places; the display receives only rectangles around those parts
+// (the window's surface, or the texture), and a frame in which nothing
+// changed is not presented at all (the frame is still paced to the
+// refresh rate). The analyzer's screen changes in small scattered places
+// from frame to frame, so that a frame usually touches a few thousand
+// of the picture's pixels.
 //
 // The mouse driver's cursor is drawn into the picture only, never into
 // the ScreenImage, so snapshots never show it; the system's own pointer
@@ -23,6 +27,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,12 +42,30 @@ namespace tarvo {
 
 namespace {
 
-constexpr int scrw = 640;   // screen width in pixels, both modes
+// Columns [x0, x1) of a row; empty when x0 >= x1.
+struct Span {
+    int x0 = 0, x1 = 0;
+};
+
+bool empty(const Span& s) { return s.x0 >= s.x1; }
+
+// The smallest span holding both.
+Span join(const Span& a, const Span& b)
+{
+    if (empty(a))
+        return b;
+    if (empty(b))
+        return a;
+    return Span{std::min(a.x0, b.x0), std::max(a.x1, b.x1)};
+}
+
+constexpr int scrw = 640;   // screen width in pixels, both modes (a multiple of 8)
 constexpr int ega_h = 350;  // rows of mode 10h and the text mode
 constexpr int cga_h = 200;  // rows of mode 6
 constexpr int winw0 = 640;  // window size at opening, in window coordinates
 constexpr int winh0 = 480;
-constexpr int maxruns = 64; // runs of changed rows sent to the display in one frame
+constexpr int maxruns = 64; // rectangles sent to the display in one frame
+constexpr int runjoin = 16; // changed spans of adjacent rows this near go in one rectangle
 
 // The mouse cursor, 16 x 16 screen pixels of the 350-row screen, hot
 // spot at the tip (top left): '#' black outline, '.' white, ' ' clear.
@@ -64,6 +87,39 @@ constexpr const char* arrow[16] = {
     "#    #..#       ",
     "     ####       ",
 };
+
+// The first and the last column in which two screen rows that differ
+// differ, found eight columns at a time.
+uint64_t word(const uint8_t* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+int firstdiff(const uint8_t* a, const uint8_t* b)
+{
+    int x = 0;
+    while (word(a + x) == word(b + x))
+        x += 8;
+    const uint64_t d = word(a + x) ^ word(b + x);
+    if constexpr (std::endian::native == std::endian::little)
+        return x + std::countr_zero(d) / 8;
+    else
+        return x + std::countl_zero(d) / 8;
+}
+
+int lastdiff(const uint8_t* a, const uint8_t* b)
+{
+    int x = scrw - 8;
+    while (word(a + x) == word(b + x))
+        x -= 8;
+    const uint64_t d = word(a + x) ^ word(b + x);
+    if constexpr (std::endian::native == std::endian::little)
+        return x + 7 - std::countl_zero(d) / 8;
+    else
+        return x + 7 - std::countr_zero(d) / 8;
+}
 
 // The largest rectangle of aspect 4:3 inside w x h, centred.
 SDL_Rect fit43(int w, int h)
@@ -132,7 +188,7 @@ private:
     bool layout(int w, int h, int rows);
     SDL_Rect arrowat(const ScreenImage& img) const;
     SDL_Surface* windowsurface(int ow, int oh);
-    void drawarrow(int y, uint32_t* row) const;
+    void drawarrow(int y, int x0, int x1, uint32_t* row) const;
     void pace();
     void mouse(int wx, int wy, InputEvent& ev) const;
     void fail(const char* what);
@@ -154,21 +210,24 @@ private:
     KeyState keys;
 
     // The picture: its place in the drawable, the maps from its rows and
-    // columns to the screen's, each screen row scaled to the picture's
-    // width, and the picture itself with the cursor, row after row.
+    // columns to the screen's, the picture columns made from each screen
+    // column, each screen row scaled to the picture's width, and the
+    // picture itself with the cursor, row after row.
     SDL_Rect dst = {0, 0, 0, 0};
     int pich0 = 0;                   // screen rows the maps are for; 0: no maps yet
     std::vector<Tap> rowtaps, coltaps;
+    int colfrom[scrw] = {};          // picture columns [colfrom, colto) use screen column x;
+    int colto[scrw] = {};            // empty (colfrom >= colto) when none does
     std::vector<uint32_t> wide;      // 350 rows of dst.w colours
     std::vector<uint32_t> frame;     // dst.h rows of dst.w colours
-    std::vector<uint8_t> rowdirty;   // per picture row: redo it this frame
+    std::vector<Span> redo;          // per picture row: the columns to redo this frame
 
     // What the picture shows now, to find what changed.
     uint8_t shownpx[scrw * ega_h] = {};
     uint32_t shownpal[16] = {};      // 0xFFRRGGBB
     bool shownarrow = false;
     SDL_Rect arrowrect = {0, 0, 0, 0};  // in picture pixels
-    bool srcdirty[ega_h] = {};
+    Span srcdirty[ega_h] = {};       // per screen row: the picture columns it changed
     uint32_t arrowshape[16 * 16] = {};  // 0: clear, else the colour
 };
 
@@ -316,9 +375,16 @@ bool Window::layout(int w, int h, int rows)
     coltaps.assign(pw, Tap{});
     sharpmap(rows, r.h, rowtaps.data());
     sharpmap(scrw, r.w, coltaps.data());
+    std::fill(std::begin(colfrom), std::end(colfrom), r.w);
+    std::fill(std::begin(colto), std::end(colto), 0);
+    for (int i = 0; i < r.w; ++i)
+        for (const int x : {coltaps[static_cast<size_t>(i)].a, coltaps[static_cast<size_t>(i)].b}) {
+            colfrom[x] = std::min(colfrom[x], i);
+            colto[x] = std::max(colto[x], i + 1);
+        }
     wide.assign(pw * ega_h, 0);
     frame.assign(pw * ph, 0);
-    rowdirty.assign(ph, 1);
+    redo.assign(ph, Span{0, r.w});
     return true;
 }
 
@@ -333,15 +399,16 @@ SDL_Rect Window::arrowat(const ScreenImage& img) const
                     std::max(16 * dst.h / ega_h, 1)};
 }
 
-// The cursor's part of picture row y, over that row's colours.
-void Window::drawarrow(int y, uint32_t* row) const
+// The cursor's part of columns [x0, x1) of picture row y, over that
+// row's colours.
+void Window::drawarrow(int y, int x0, int x1, uint32_t* row) const
 {
     const SDL_Rect& r = arrowrect;
     if (!shownarrow || y < r.y || y >= r.y + r.h)
         return;
     const uint32_t* shape = arrowshape + (y - r.y) * 16 / r.h * 16;
-    const int x1 = std::min(r.x + r.w, dst.w);
-    for (int x = std::max(r.x, 0); x < x1; ++x) {
+    x1 = std::min({r.x + r.w, dst.w, x1});
+    for (int x = std::max(r.x, x0); x < x1; ++x) {
         const uint32_t c = shape[(x - r.x) * 16 / r.w];
         if (c != 0)
             row[x] = c;
@@ -400,16 +467,30 @@ void Window::present(const ScreenImage& img)
         std::memcpy(shownpal, pal, sizeof pal);
         all = true;
     }
+    // In each, the columns that did, and the picture columns made from
+    // them.
     bool any = all;
     for (int y = 0; y < imgh; ++y) {
         const uint8_t* row = img.pixels + y * scrw;
         uint8_t* had = shownpx + y * scrw;
-        srcdirty[y] = all || std::memcmp(row, had, scrw) != 0;
-        if (!srcdirty[y])
+        Span& d = srcdirty[y];
+        if (all) {
+            d = Span{0, dst.w};
+            std::memcpy(had, row, scrw);
+        } else if (std::memcmp(row, had, scrw) == 0) {
+            d = Span{};
             continue;
+        } else {
+            const int x0 = firstdiff(row, had), x1 = lastdiff(row, had) + 1;
+            std::memcpy(had + x0, row + x0, static_cast<size_t>(x1 - x0));
+            d = Span{dst.w, 0};
+            for (int x = x0; x < x1; ++x)
+                d = Span{std::min(d.x0, colfrom[x]), std::max(d.x1, colto[x])};
+        }
         any = true;
-        std::memcpy(had, row, scrw);
-        hscale(row, pal, coltaps.data(), dst.w, wide.data() + static_cast<size_t>(y) * dst.w);
+        if (!empty(d))
+            hscale(row, pal, coltaps.data() + d.x0, d.x1 - d.x0,
+                   wide.data() + static_cast<size_t>(y) * static_cast<size_t>(dst.w) + d.x0);
     }
 
     // The cursor: the rows of its old place and of its new one.
@@ -420,9 +501,10 @@ void Window::present(const ScreenImage& img)
     auto under = [this](const SDL_Rect& r, bool on) {
         if (!on)
             return;
+        const Span s{std::max(r.x, 0), std::min(r.x + r.w, dst.w)};
         const int y1 = std::min(r.y + r.h, dst.h);
         for (int y = std::max(r.y, 0); y < y1; ++y)
-            rowdirty[static_cast<size_t>(y)] = 1;
+            redo[static_cast<size_t>(y)] = join(redo[static_cast<size_t>(y)], s);
     };
     if (arrowmoved) {
         under(arrowrect, shownarrow);
@@ -441,27 +523,39 @@ void Window::present(const ScreenImage& img)
     const bool whole = all || surf != lastsurf;
     lastsurf = surf;
 
-    // The picture rows to redo, gathered as runs of adjacent rows (the
-    // last run grows over the rest when there are too many).
+    // The parts of the picture rows to redo, gathered into rectangles:
+    // a row's part joins the last rectangle when it lies just below it
+    // and near it sideways (and, when there are too many, whatever its
+    // place). A new target receives the whole picture.
     const size_t pw = static_cast<size_t>(dst.w);
     SDL_Rect runs[maxruns];
     int nruns = 0;
+    if (whole)
+        runs[nruns++] = SDL_Rect{0, 0, dst.w, dst.h};
     for (int y = 0; y < dst.h; ++y) {
         const Tap& t = rowtaps[static_cast<size_t>(y)];
-        const bool redo = all || rowdirty[static_cast<size_t>(y)] || srcdirty[t.a] || srcdirty[t.b];
-        rowdirty[static_cast<size_t>(y)] = 0;
-        if (redo) {
-            uint32_t* row = frame.data() + y * pw;
-            vblend(wide.data() + t.a * pw, wide.data() + t.b * pw, t.w, dst.w, row);
-            drawarrow(y, row);
-        }
-        if (!redo && !whole)
+        Span& s = redo[static_cast<size_t>(y)];
+        if (all)
+            s = Span{0, dst.w};
+        else
+            s = join(s, join(srcdirty[t.a], srcdirty[t.b]));
+        if (empty(s))
+            continue;
+        uint32_t* row = frame.data() + y * pw;
+        vblend(wide.data() + t.a * pw + s.x0, wide.data() + t.b * pw + s.x0, t.w, s.x1 - s.x0, row + s.x0);
+        drawarrow(y, s.x0, s.x1, row);
+        const Span done = s;
+        s = Span{};
+        if (whole)
             continue;
         SDL_Rect& last = runs[nruns > 0 ? nruns - 1 : 0];
-        if (nruns > 0 && (last.y + last.h == y || nruns == maxruns))
-            last.h = y + 1 - last.y;
-        else
-            runs[nruns++] = SDL_Rect{0, y, dst.w, 1};
+        const bool near = last.y + last.h == y && done.x0 <= last.x + last.w + runjoin && done.x1 + runjoin >= last.x;
+        if (nruns > 0 && (near || nruns == maxruns)) {
+            const int x0 = std::min(last.x, done.x0), x1 = std::max(last.x + last.w, done.x1);
+            last = SDL_Rect{x0, last.y, x1 - x0, y + 1 - last.y};
+        } else {
+            runs[nruns++] = SDL_Rect{done.x0, y, done.x1 - done.x0, 1};
+        }
     }
 
     // Every drawable pixel is drawn when the target is new: the bars
@@ -486,8 +580,8 @@ void Window::present(const ScreenImage& img)
         for (int i = 0; i < nruns; ++i) {
             SDL_Rect& r = runs[i];
             for (int y = r.y; y < r.y + r.h; ++y)
-                std::memcpy(static_cast<uint8_t*>(surf->pixels) + (dst.y + y) * surf->pitch + dst.x * 4,
-                            frame.data() + y * pw, pw * 4);
+                std::memcpy(static_cast<uint8_t*>(surf->pixels) + (dst.y + y) * surf->pitch + (dst.x + r.x) * 4,
+                            frame.data() + y * pw + r.x, static_cast<size_t>(r.w) * 4);
             r.x += dst.x;
             r.y += dst.y;
         }
@@ -500,7 +594,7 @@ void Window::present(const ScreenImage& img)
             fail("SDL_UpdateWindowSurface");
     } else {
         for (int i = 0; i < nruns; ++i)
-            if (SDL_UpdateTexture(pic, &runs[i], frame.data() + runs[i].y * pw, static_cast<int>(pw * 4)) != 0)
+            if (SDL_UpdateTexture(pic, &runs[i], frame.data() + runs[i].y * pw + runs[i].x, static_cast<int>(pw * 4)) != 0)
                 fail("SDL_UpdateTexture(picture)");
         if (nbars > 0 && (SDL_SetRenderDrawColor(ren, 0, 0, 0, 255) != 0 || SDL_RenderFillRects(ren, bars, nbars) != 0))
             fail("SDL_RenderFillRects(bars)");

@@ -364,6 +364,78 @@ TEST_F(WindowTest, EachFrameShowsWhatChanged)
     }
 }
 
+// A frame redoes only the columns that changed in each row, and sends
+// the display only rectangles around them: after every change the whole
+// window (picture and bars) is what a frame drawn afresh shows. The
+// changes are few pixels wide, at the screen's edges and between, in
+// single and adjacent rows, and the cursor moves partly over its old place.
+TEST_F(WindowTest, SmallChangesShowAsAFreshFrameWould)
+{
+    struct Change {
+        struct {
+            int x, y, w, h;   // screen rectangle set to value v; w == 0: none
+        } r[2];
+        uint8_t v;
+        bool cursor;          // the cursor at (cx, cy) after the change
+        int cx, cy;
+    };
+    const Change changes[] = {
+        {{{0, 0, 1, 1}, {}}, 15, false, 0, 0},                  // top left pixel
+        {{{639, 10, 1, 1}, {}}, 14, false, 0, 0},               // right edge
+        {{{300, 20, 3, 1}, {}}, 13, false, 0, 0},               // a few pixels mid row
+        {{{100, 30, 1, 4}, {}}, 12, false, 0, 0},               // one column over adjacent rows
+        {{{50, 40, 2, 2}, {600, 41, 2, 2}}, 11, false, 0, 0},   // the same rows far apart
+        {{{130, 45, 3, 1}, {121, 46, 3, 1}}, 10, false, 0, 0},  // a row's change left of the last's
+        {{{121, 47, 3, 1}, {130, 48, 3, 1}}, 10, false, 0, 0},  // right of it
+        {{}, 0, true, 200, 60},                                 // the cursor appears
+        {{}, 0, true, 205, 64},                                 // moves over its old place
+        {{{207, 66, 2, 1}, {}}, 9, true, 205, 64},              // a change under the cursor
+        {{}, 0, false, 0, 0},                                   // the cursor goes
+        {{{319, 150, 2, 40}, {}}, 8, false, 0, 0},              // a tall thin strip
+        {{{0, 199, 640, 1}, {}}, 7, false, 0, 0},               // a whole row, the last of mode 6
+    };
+    const struct {
+        int winw, winh, rows;
+    } sizes[] = {{640, 480, 350}, {640, 480, 200}, {800, 480, 350}, {640, 600, 200}, {400, 300, 350}, {1000, 750, 200}};
+    auto img = std::make_unique<ScreenImage>();
+    std::vector<uint32_t> shown(1000 * 750), fresh(1000 * 750);
+    // Every window pixel of the frame last presented.
+    auto readall = [&](int w, int h, std::vector<uint32_t>& px) {
+        const SDL_Rect r = {0, 0, w, h};
+        ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(sdlwin), &r, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
+            << SDL_GetError();
+    };
+    for (const auto& s : sizes) {
+        resize(s.winw, s.winh);
+        cells(*img, s.rows);
+        win->present(*img);
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::to_string(s.winw) + " x " + std::to_string(s.winh) + ", " + std::to_string(s.rows) +
+                         " rows, change " + std::to_string(&c - changes));
+            for (const auto& r : c.r)
+                for (int y = r.y; y < r.y + r.h; ++y)
+                    std::memset(img->pixels + y * 640 + r.x, c.v, static_cast<size_t>(r.w));
+            img->cursor = c.cursor;
+            img->cursorx = c.cx;
+            img->cursory = c.cy;
+            win->present(*img);
+            readall(s.winw, s.winh, shown);
+            // A palette change redraws everything; changed back, it
+            // gives the fresh frame of the same image.
+            img->rgb[0] ^= 1;
+            win->present(*img);
+            img->rgb[0] ^= 1;
+            win->present(*img);
+            readall(s.winw, s.winh, fresh);
+            const size_t n = static_cast<size_t>(s.winw * s.winh);
+            size_t bad = 0;
+            while (bad < n && shown[bad] == fresh[bad])
+                ++bad;
+            EXPECT_EQ(bad, n) << "first difference at window " << bad % s.winw << ", " << bad / s.winw;
+        }
+    }
+}
+
 // Mouse positions in window coordinates become pixels of the current
 // screen; positions in the bars go to the nearest edge of the screen.
 TEST_F(WindowTest, MousePositionsInScreenPixels)
