@@ -66,6 +66,7 @@ constexpr int winw0 = 640;  // window size at opening, in window coordinates
 constexpr int winh0 = 480;
 constexpr int maxruns = 64; // rectangles sent to the display in one frame
 constexpr int runjoin = 16; // changed spans of adjacent rows this near go in one rectangle
+constexpr uint64_t pumpms = 2;  // the display's events are read at most this often, ms
 
 // The mouse cursor, 16 x 16 screen pixels of the 350-row screen, hot
 // spot at the tip (top left): '#' black outline, '.' white, ' ' clear.
@@ -203,6 +204,7 @@ private:
     SDL_Surface* lastsurf = nullptr; // the surface the last frame went to; null: the texture
     int refresh = 60;                // display refresh rate, Hz
     uint64_t next = 0;               // performance-counter time of the next frame when pacing
+    uint64_t pumped = 0;             // performance-counter time the display's events were last read
     int winw = winw0, winh = winh0;  // window size in window coordinates (mouse units)
     int imgh = ega_h;                // rows of the image last presented
     bool warned = false;             // a failure in present has been reported
@@ -636,8 +638,16 @@ void Window::mouse(int wx, int wy, InputEvent& ev) const
 
 bool Window::poll(InputEvent& ev)
 {
+    // The program polls many times a frame (its mouse calls poll too);
+    // the display's connection is read at most every pumpms milliseconds,
+    // and the events already read are handed out at every call.
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (pumped == 0 || now - pumped >= SDL_GetPerformanceFrequency() * pumpms / 1000) {
+        SDL_PumpEvents();
+        pumped = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
         case SDL_QUIT:
             ev = InputEvent{};
