@@ -7,7 +7,8 @@
 # renderer and once with its software renderer (TARVO_BENCH_RENDERERS
 # lists them; "default" leaves SDL_RENDER_DRIVER unset). Then the
 # latency from a frame's picture being handed to the window to its
-# showing on the X screen (window_latency).
+# showing on the X screen, seen by a second X client (window_latency),
+# with each renderer.
 #   bench/tarvo_window.sh BUILD_TREE
 set -euo pipefail
 tree=$(cd "${1:-build/release}" && pwd)
@@ -59,3 +60,14 @@ for renderer in ${TARVO_BENCH_RENDERERS:-default software}; do
     echo "window ($renderer renderer): not measured ($(echo "$out" | tail -1))"
   fi
 done
+
+lat=$tree/bin/window_latency
+if [ -x "$lat" ]; then
+  for renderer in ${TARVO_BENCH_RENDERERS:-default software}; do
+    if [ "$renderer" = default ]; then driver=(env -u SDL_RENDER_DRIVER); else driver=(env SDL_RENDER_DRIVER="$renderer"); fi
+    "${driver[@]}" xvfb-run -a -s "-screen 0 1280x1024x24" "$lat" "${TARVO_BENCH_LATENCY_FRAMES:-600}" ||
+      echo "window latency ($renderer renderer): not measured"
+  done
+else
+  echo "window latency: not measured ($lat not built)"
+fi
