@@ -550,11 +550,12 @@ void Window::present(const ScreenImage& img)
         s = Span{};
         if (whole)
             continue;
-        SDL_Rect& last = runs[nruns > 0 ? nruns - 1 : 0];
-        const bool near = last.y + last.h == y && done.x0 <= last.x + last.w + runjoin && done.x1 + runjoin >= last.x;
-        if (nruns > 0 && (near || nruns == maxruns)) {
-            const int x0 = std::min(last.x, done.x0), x1 = std::max(last.x + last.w, done.x1);
-            last = SDL_Rect{x0, last.y, x1 - x0, y + 1 - last.y};
+        SDL_Rect* last = nruns > 0 ? &runs[nruns - 1] : nullptr;
+        const bool near = last && last->y + last->h == y && done.x0 <= last->x + last->w + runjoin &&
+                          done.x1 + runjoin >= last->x;
+        if (last && (near || nruns == maxruns)) {
+            const int x0 = std::min(last->x, done.x0), x1 = std::max(last->x + last->w, done.x1);
+            *last = SDL_Rect{x0, last->y, x1 - x0, y + 1 - last->y};
         } else {
             runs[nruns++] = SDL_Rect{done.x0, y, done.x1 - done.x0, 1};
         }
