@@ -28,14 +28,10 @@ uint16_t addr(const Video& v, int16_t h, int p) {
 }
 uint8_t bit(int p) { return static_cast<uint8_t>(0x80 >> (p % 8)); }
 
-void clrpix(Video& v, int16_t h, int p) {
-    const uint16_t a = addr(v, h, p);
-    pokeb(*v.pc, v.fbseg, a, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, a) & ~bit(p)));
-}
-void setpix(Video& v, int16_t h, int p) {
-    const uint16_t a = addr(v, h, p);
-    pokeb(*v.pc, v.fbseg, a, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, a) | bit(p)));
-}
+// The read-modify-writes that clear and set the bit of column p at
+// height h.
+Rmw clrop(const Video& v, int16_t h, int p) { return Rmw{addr(v, h, p), static_cast<uint8_t>(~bit(p)), 0}; }
+Rmw setop(const Video& v, int16_t h, int p) { return Rmw{addr(v, h, p), static_cast<uint8_t>(~bit(p)), bit(p)}; }
 void xorb(Video& v, uint16_t off, uint8_t mask) {
     pokeb(*v.pc, v.fbseg, off, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, off) ^ mask));
 }
@@ -96,21 +92,30 @@ void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count) {
         // From the right so that no height is overwritten before it is copied.
         for (int p = ncol - 1; p >= 0; --p) t.nw[p] = t.nw[p / f];
     }
-    for (int p = 0; p < ncol; ++p) {
-        clrpix(v, t.shown[p], p);
-        setpix(v, t.nw[p], p);
-    }
+    // Every old pixel is cleared, then every new one set, in one batch.
+    // Each column has a bit of its own in the byte it reaches at any
+    // height, so the accesses of different columns commute: the planes
+    // come out as clearing and setting column by column leaves them, and
+    // the last access (which leaves the latches) is the same one. Runs of
+    // accesses to one byte come together this way.
+    Rmw* ops = t.ops;
+    for (int p = 0; p < ncol; ++p) ops[p] = clrop(v, t.shown[p], p);
+    for (int p = 0; p < ncol; ++p) ops[ncol + p] = setop(v, t.nw[p], p);
+    rmwb(*v.pc, v.fbseg, ops, 2 * ncol);
     std::memcpy(t.shown, t.nw, sizeof t.shown);
 }
 
 void maxhld(Video& v, Trace& t) {
+    Rmw* ops = t.ops;
+    int n = 0;
     for (int p = 0; p < ncol; ++p) {
         if (t.held[p] < t.nw[p]) {
-            clrpix(v, t.held[p], p);
+            ops[n++] = clrop(v, t.held[p], p);
             t.held[p] = t.nw[p];
-            setpix(v, t.held[p], p);
+            ops[n++] = setop(v, t.held[p], p);
         }
     }
+    rmwb(*v.pc, v.fbseg, ops, n);
 }
 
 void clrtrc(Video& v, Trace& t) {

@@ -1,11 +1,13 @@
 // Trace plotting, max hold and graticule. Only the pixels that change are
-// touched: the previous trace is erased column by column as the new one
-// is drawn. Plot column p (0..511) is pixel x = 72 + p, byte 9 + p/8 of
+// touched: the previous trace is erased as the new one is drawn, in one
+// batch of read-modify-writes of the frame buffer (rmwb). Plot column p (0..511) is pixel x = 72 + p, byte 9 + p/8 of
 // its row, bit 80h >> (p mod 8); heights 0..400 run bottom to top and
 // reach a row through the display's row table.
 #pragma once
 
 #include <cstdint>
+
+#include "platform/pc.h"
 
 namespace tarvo {
 
@@ -16,6 +18,7 @@ struct Trace {
     int16_t nw[512] = {};     // the trace being drawn this frame
     int16_t shown[512] = {};  // the live trace now on the screen
     int16_t held[512] = {};   // the max-hold trace now on the screen
+    Rmw ops[1024];            // the frame-buffer accesses of one drawing
 };
 
 // Draws heights[0..count-1] as the new live trace in the selected planes,

@@ -48,6 +48,18 @@ void pokeb(Pc& pc, uint16_t seg, uint16_t off, uint8_t value) {
     }
 }
 
+void rmwb(Pc& pc, uint16_t seg, const Rmw* ops, int n) {
+    // Segment A000h holds nothing but the EGA's window.
+    if (seg == egawin >> 4 && pc.cfg.ega) {
+        egarmw(pc.ega, ops, n);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint16_t off = ops[i].off;
+        pokeb(pc, seg, off, static_cast<uint8_t>((peekb(pc, seg, off) & ops[i].keep) ^ ops[i].flip));
+    }
+}
+
 uint16_t peekw(Pc& pc, uint16_t seg, uint16_t off) {
     const uint8_t lo = peekb(pc, seg, off);
     return mkw(peekb(pc, seg, static_cast<uint16_t>(off + 1)), lo);

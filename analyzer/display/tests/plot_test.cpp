@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,100 @@ TEST_F(Plot, MaxHoldKeepsHighestAndClears) {
     const std::vector<int> want{egarow(60)};
     EXPECT_EQ(lit(plotx + 10, 1), want);
     EXPECT_EQ(lit(plotx + 10, 2), want);
+}
+
+// The pixel accesses of drawing, one column after another: the old pixel
+// cleared, then the new one set, by peekb and pokeb.
+struct Bytewise {
+    int16_t shown[512] = {}, held[512] = {};
+    static void rmw(Video& v, int16_t h, int p, bool set) {
+        const auto a = static_cast<uint16_t>(v.rowtab[h] + 9 + p / 8);
+        const auto bit = static_cast<uint8_t>(0x80 >> (p % 8));
+        const uint8_t b = peekb(*v.pc, v.fbseg, a);
+        pokeb(*v.pc, v.fbseg, a, static_cast<uint8_t>(set ? b | bit : b & ~bit));
+    }
+    void live(Video& v, const int16_t* h) {
+        planes(v, 0x0102);
+        for (int p = 0; p < 512; ++p) {
+            rmw(v, shown[p], p, false);
+            rmw(v, h[p], p, true);
+            shown[p] = h[p];
+        }
+    }
+    void hold(Video& v) {
+        planes(v, 0x0001);
+        for (int p = 0; p < 512; ++p)
+            if (held[p] < shown[p]) {
+                rmw(v, held[p], p, false);
+                held[p] = shown[p];
+                rmw(v, held[p], p, true);
+            }
+    }
+};
+
+// What the machine holds: the latches (stored by write mode 1 beyond the
+// screen, then read from each plane) and every plane's bytes, or the CGA
+// memory.
+std::vector<uint8_t> contents(Video& v) {
+    Pc& pc = *v.pc;
+    std::vector<uint8_t> r;
+    if (v.adapter != 2) {
+        for (int a = 0; a < 16384; ++a) r.push_back(peekb(pc, v.fbseg, static_cast<uint16_t>(a)));
+        return r;
+    }
+    outb(pc, 0x3CE, 5);
+    outb(pc, 0x3CF, 1);
+    planes(v, 0x000F);
+    pokeb(pc, v.fbseg, 0xFFF0, 0);
+    outb(pc, 0x3CE, 5);
+    outb(pc, 0x3CF, 0);
+    for (uint16_t p = 0; p < 4; ++p) {
+        planes(v, static_cast<uint16_t>(p << 8 | 0x0F));
+        r.push_back(peekb(pc, v.fbseg, 0xFFF0));
+        for (int a = 0; a < 350 * 80; ++a) r.push_back(peekb(pc, v.fbseg, static_cast<uint16_t>(a)));
+    }
+    planes(v, 0x000F);
+    return r;
+}
+
+// Random traces, smooth and ragged, over the graticule, live and held:
+// the planes and latches (EGA) or the memory (CGA) come out as the
+// column-by-column accesses leave them.
+TEST(PlotOrder, LeavesTheMachineAsColumnByColumnAccess) {
+    for (const bool cga : {false, true}) {
+        SCOPED_TRACE(cga ? "CGA" : "EGA");
+        tst::Screen a, b;
+        std::string err;
+        ASSERT_TRUE(tst::scropen(a, tst::quiet(), err)) << err;
+        ASSERT_TRUE(tst::scropen(b, tst::quiet(), err)) << err;
+        for (tst::Screen* s : {&a, &b}) {
+            tst::scrini(*s, cga ? 1 : 0);
+            gratic(s->v, 3);
+        }
+        auto t = std::make_unique<Trace>();
+        Bytewise ref;
+        std::mt19937 rng(99);
+        int16_t h[512];
+        for (int frame = 0; frame < 12; ++frame) {
+            int16_t y = static_cast<int16_t>(rng() % 401);
+            for (int16_t& x : h) {
+                // Runs of equal heights, small steps and jumps.
+                const unsigned k = rng() % 8;
+                if (k >= 6) y = static_cast<int16_t>(rng() % 401);
+                else if (k >= 3) y = static_cast<int16_t>(std::clamp(y + static_cast<int>(rng() % 5) - 2, 0, 400));
+                x = y;
+            }
+            planes(a.v, 0x0102);
+            plotrc(a.v, *t, h, 512);
+            ref.live(b.v, h);
+            if (frame % 3 != 2) {
+                planes(a.v, 0x0001);
+                maxhld(a.v, *t);
+                ref.hold(b.v);
+            }
+            ASSERT_EQ(contents(a.v), contents(b.v)) << "frame " << frame;
+        }
+    }
 }
 
 // The graticule rows of heights 350, 310, ..., 30.
