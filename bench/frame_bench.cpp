@@ -1,6 +1,8 @@
 // The share of one analyzer frame (demo spectrum, 1024 points, headless)
 // spent in each stage: acquisition, transform, plotting, and the rest of
-// the frame up to the machine's end of frame; then the whole frame.
+// the frame up to the machine's end of frame; then the whole frame, and
+// beside it the whole frame with averaging on and with the cepstrum
+// function.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,9 +23,15 @@ namespace {
 
 using namespace tarvo;
 
+// The function and averaging of a frame (the settings' jfun and javg).
+struct Kind {
+    int16_t jfun = 1;  // 1 spectrum, 3 cepstrum
+    int16_t javg = 2;  // 1 on, 2 off
+};
+
 // One analyzer after its display restart, with the demo table prepared.
 struct Bench {
-    Bench() {
+    explicit Bench(Kind k) {
         PcConfig cfg;
         cfg.headless = true;
         cfg.mouse = true;
@@ -35,6 +43,8 @@ struct Bench {
         }
         a = std::make_unique<Analyzer>();
         anlnew(*a, *pc, "");
+        a->s.jfun = k.jfun;
+        a->s.javg = k.javg;
         restrt(*a);
         (void)frame(*a);  // the first frame loads or builds the demo table
     }
@@ -43,8 +53,9 @@ struct Bench {
     std::unique_ptr<Analyzer> a;
 };
 
+// The plain spectrum frame, for the stages.
 Bench& bench() {
-    static Bench b;
+    static Bench b(Kind{});
     return b;
 }
 
@@ -99,10 +110,23 @@ void present(benchmark::State& st) {
     }
 }
 
-void whole(benchmark::State& st) {
-    Analyzer& a = *bench().a;
+void frames(benchmark::State& st, Analyzer& a) {
     for (auto _ : st) benchmark::DoNotOptimize(frame(a));
     st.counters["frames/s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);
+}
+
+void whole(benchmark::State& st) { frames(st, *bench().a); }
+
+// The spectrum with averaging on (three frames summed).
+void whole_averaged(benchmark::State& st) {
+    static Bench b(Kind{1, 1});
+    frames(st, *b.a);
+}
+
+// The cepstrum function: spectrum, weighting, a second transform.
+void whole_cepstrum(benchmark::State& st) {
+    static Bench b(Kind{3, 2});
+    frames(st, *b.a);
 }
 
 BENCHMARK(acquire);
@@ -110,6 +134,8 @@ BENCHMARK(transform);
 BENCHMARK(plotting);
 BENCHMARK(present);
 BENCHMARK(whole);
+BENCHMARK(whole_averaged);
+BENCHMARK(whole_cepstrum);
 
 }  // namespace
 
