@@ -28,10 +28,30 @@ uint16_t addr(const Video& v, int16_t h, int p) {
 }
 uint8_t bit(int p) { return static_cast<uint8_t>(0x80 >> (p % 8)); }
 
-// The read-modify-writes that clear and set the bit of column p at
-// height h.
-Rmw clrop(const Video& v, int16_t h, int p) { return Rmw{addr(v, h, p), static_cast<uint8_t>(~bit(p)), 0}; }
-Rmw setop(const Video& v, int16_t h, int p) { return Rmw{addr(v, h, p), static_cast<uint8_t>(~bit(p)), bit(p)}; }
+// The accesses of plotrc: every old pixel cleared, then every new one
+// set; in each half, column p = 8 c + b takes place 64 b + c, so that
+// neighbouring accesses reach different bytes (none waits for the one
+// before) and the last one is the new pixel of column 511. Each column has a bit of its own in the byte
+// it reaches at any height, so the accesses of different columns commute:
+// the planes come out as clearing and setting column by column leaves
+// them, and the last access (which leaves the latches) is the same one.
+constexpr int nacc = 2 * ncol;
+constexpr int place(int p) { return 64 * (p % 8) + p / 8; }
+struct Masks {
+    uint8_t keep[nacc] = {};
+    uint8_t flip[nacc] = {};
+};
+constexpr Masks makemasks() {
+    Masks m;
+    for (int p = 0; p < ncol; ++p) {
+        const auto b = static_cast<uint8_t>(0x80 >> (p % 8));
+        m.keep[place(p)] = m.keep[ncol + place(p)] = static_cast<uint8_t>(~b);
+        m.flip[ncol + place(p)] = b;
+    }
+    return m;
+}
+constexpr Masks plotmasks = makemasks();
+
 void xorb(Video& v, uint16_t off, uint8_t mask) {
     pokeb(*v.pc, v.fbseg, off, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, off) ^ mask));
 }
@@ -92,30 +112,29 @@ void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count) {
         // From the right so that no height is overwritten before it is copied.
         for (int p = ncol - 1; p >= 0; --p) t.nw[p] = t.nw[p / f];
     }
-    // Every old pixel is cleared, then every new one set, in one batch.
-    // Each column has a bit of its own in the byte it reaches at any
-    // height, so the accesses of different columns commute: the planes
-    // come out as clearing and setting column by column leaves them, and
-    // the last access (which leaves the latches) is the same one. Runs of
-    // accesses to one byte come together this way.
-    Rmw* ops = t.ops;
-    for (int p = 0; p < ncol; ++p) ops[p] = clrop(v, t.shown[p], p);
-    for (int p = 0; p < ncol; ++p) ops[ncol + p] = setop(v, t.nw[p], p);
-    rmwb(*v.pc, v.fbseg, ops, 2 * ncol);
+    for (int p = 0; p < ncol; ++p) {
+        t.off[place(p)] = addr(v, t.shown[p], p);
+        t.off[ncol + place(p)] = addr(v, t.nw[p], p);
+    }
+    rmwb(*v.pc, v.fbseg, Rmws{t.off, plotmasks.keep, plotmasks.flip, nacc});
     std::memcpy(t.shown, t.nw, sizeof t.shown);
 }
 
 void maxhld(Video& v, Trace& t) {
-    Rmw* ops = t.ops;
     int n = 0;
     for (int p = 0; p < ncol; ++p) {
         if (t.held[p] < t.nw[p]) {
-            ops[n++] = clrop(v, t.held[p], p);
+            // The old pixel of the column cleared, then the new one set.
+            t.off[n] = addr(v, t.held[p], p);
+            t.off[n + 1] = addr(v, t.nw[p], p);
+            t.keep[n] = t.keep[n + 1] = static_cast<uint8_t>(~bit(p));
+            t.flip[n] = 0;
+            t.flip[n + 1] = bit(p);
+            n += 2;
             t.held[p] = t.nw[p];
-            ops[n++] = setop(v, t.held[p], p);
         }
     }
-    rmwb(*v.pc, v.fbseg, ops, n);
+    rmwb(*v.pc, v.fbseg, Rmws{t.off, t.keep, t.flip, n});
 }
 
 void clrtrc(Video& v, Trace& t) {

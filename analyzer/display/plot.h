@@ -18,7 +18,10 @@ struct Trace {
     int16_t nw[512] = {};     // the trace being drawn this frame
     int16_t shown[512] = {};  // the live trace now on the screen
     int16_t held[512] = {};   // the max-hold trace now on the screen
-    Rmw ops[1024];            // the frame-buffer accesses of one drawing
+    // The frame-buffer accesses of one drawing (rmwb).
+    uint16_t off[1024] = {};
+    uint8_t keep[1024] = {};
+    uint8_t flip[1024] = {};
 };
 
 // Draws heights[0..count-1] as the new live trace in the selected planes,

@@ -8,7 +8,7 @@
 
 namespace tarvo {
 
-struct Rmw;
+struct Rmws;
 struct ScreenImage;
 
 // The eight pixels of one byte of a bit plane (bit 7 the leftmost) as
@@ -112,13 +112,14 @@ enum class EgaOp : uint8_t { read, write };
 // the Bit Mask and the Map Mask. Returns the byte read (0 for a write).
 uint8_t egabus(Ega& e, uint16_t off, EgaOp op, uint8_t data);
 
-// ops[0..n-1] at A000:off in order, each an egabus read then a write of
-// (byte read & keep) ^ flip; the planes and latches end up exactly as
-// egabus leaves them. The usual state of trace drawing (read mode 0,
-// write mode 0, replace without rotation, no Set/Reset in the planes
-// written, Bit Mask FFh) takes a direct path; every other state, and the
-// last access of a batch (which leaves the latches), goes through egabus.
-void egarmw(Ega& e, const Rmw* ops, int n);
+// The accesses of b at A000:off[i] in order, each an egabus read then a
+// write of (byte read & keep[i]) ^ flip[i]; the planes and latches end up
+// exactly as egabus leaves them. The usual state of trace drawing (read
+// mode 0, write mode 0, replace without rotation, no Set/Reset in the
+// planes written, Bit Mask FFh) takes a direct path; every other state,
+// and the last access of a batch (which leaves the latches), goes
+// through egabus.
+void egarmw(Ega& e, const Rmws& b);
 
 // Ports 3C0h..3CFh and 3DAh/3BAh; other ports are not the EGA's.
 bool egaport(uint16_t port);

@@ -16,60 +16,45 @@ bool direct(const Ega& e) {
            (e.gc[gcenable] & e.seq[seqmapmask] & 0x0F) == 0 && e.gc[gcbitmask] == 0xFF;
 }
 
-void viabus(Ega& e, const Rmw& op) {
-    const uint8_t r = egabus(e, op.off, EgaOp::read, 0);
-    egabus(e, op.off, EgaOp::write, static_cast<uint8_t>((r & op.keep) ^ op.flip));
+void viabus(Ega& e, const Rmws& b, int i) {
+    const uint8_t r = egabus(e, b.off[i], EgaOp::read, 0);
+    egabus(e, b.off[i], EgaOp::write, static_cast<uint8_t>((r & b.keep[i]) ^ b.flip[i]));
 }
 
 }  // namespace
 
-void egarmw(Ega& e, const Rmw* ops, int n) {
-    if (n <= 0) return;
-    const int last = n - 1;
+void egarmw(Ega& e, const Rmws& b) {
+    if (b.n <= 0) return;
+    const int last = b.n - 1;
     if (!direct(e)) {
-        for (int i = 0; i < last; ++i) viabus(e, ops[i]);
-        viabus(e, ops[last]);
+        for (int i = 0; i <= last; ++i) viabus(e, b, i);
         return;
     }
     // The latches each read loads are overwritten by the next read, so
-    // only the last access needs them: it goes through egabus. Before it,
-    // a run of accesses to one offset is one access: when the plane read
-    // is one of those written, the second reads what the first wrote, and
-    // the two combine; otherwise it reads what the first read, and only
-    // the second one's write stays.
-    const int readmap = e.gc[gcreadmap] & 3;
-    const uint8_t* src = e.plane[readmap];
+    // only the last access needs them: it goes through egabus.
+    const uint16_t* offs = b.off;
+    const uint8_t* keep = b.keep;
+    const uint8_t* flip = b.flip;
+    const uint8_t* src = e.plane[e.gc[gcreadmap] & 3];
     const uint8_t mm = e.seq[seqmapmask];
-    const bool chain = (mm >> readmap) & 1;
     uint8_t* dst[4];
     int nd = 0;
     for (int p = 0; p < 4; ++p)
         if (mm & (1 << p)) dst[nd++] = e.plane[p];
-    auto store = [&](uint16_t off, uint8_t keep, uint8_t flip) {
-        const uint8_t v = static_cast<uint8_t>((src[off] & keep) ^ flip);
-        for (int k = 0; k < nd; ++k) dst[k][off] = v;
-    };
-    if (last > 0) {
-        uint16_t off = ops[0].off;
-        uint8_t keep = ops[0].keep, flip = ops[0].flip;
-        for (int i = 1; i < last; ++i) {
-            const Rmw& op = ops[i];
-            if (op.off != off) {
-                store(off, keep, flip);
-                off = op.off;
-                keep = op.keep;
-                flip = op.flip;
-            } else if (chain) {
-                keep = static_cast<uint8_t>(keep & op.keep);
-                flip = static_cast<uint8_t>((flip & op.keep) ^ op.flip);
-            } else {
-                keep = op.keep;
-                flip = op.flip;
-            }
+    if (nd == 1) {
+        uint8_t* d = dst[0];
+        for (int i = 0; i < last; ++i) {
+            const uint16_t off = offs[i];
+            d[off] = static_cast<uint8_t>((src[off] & keep[i]) ^ flip[i]);
         }
-        store(off, keep, flip);
+    } else if (nd > 1) {
+        for (int i = 0; i < last; ++i) {
+            const uint16_t off = offs[i];
+            const uint8_t v = static_cast<uint8_t>((src[off] & keep[i]) ^ flip[i]);
+            for (int k = 0; k < nd; ++k) dst[k][off] = v;
+        }
     }
-    viabus(e, ops[last]);
+    viabus(e, b, last);
 }
 
 }  // namespace tarvo

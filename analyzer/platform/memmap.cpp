@@ -48,15 +48,15 @@ void pokeb(Pc& pc, uint16_t seg, uint16_t off, uint8_t value) {
     }
 }
 
-void rmwb(Pc& pc, uint16_t seg, const Rmw* ops, int n) {
+void rmwb(Pc& pc, uint16_t seg, const Rmws& b) {
     // Segment A000h holds nothing but the EGA's window.
     if (seg == egawin >> 4 && pc.cfg.ega) {
-        egarmw(pc.ega, ops, n);
+        egarmw(pc.ega, b);
         return;
     }
-    for (int i = 0; i < n; ++i) {
-        const uint16_t off = ops[i].off;
-        pokeb(pc, seg, off, static_cast<uint8_t>((peekb(pc, seg, off) & ops[i].keep) ^ ops[i].flip));
+    for (int i = 0; i < b.n; ++i) {
+        const uint16_t off = b.off[i];
+        pokeb(pc, seg, off, static_cast<uint8_t>((peekb(pc, seg, off) & b.keep[i]) ^ b.flip[i]));
     }
 }
 

@@ -123,18 +123,20 @@ void pokeb(Pc& pc, uint16_t seg, uint16_t off, uint8_t value);
 uint16_t peekw(Pc& pc, uint16_t seg, uint16_t off);
 void pokew(Pc& pc, uint16_t seg, uint16_t off, uint16_t value);
 
-// One read-modify-write of a byte: the byte at off is read (an EGA read
-// loads the latches and answers by the read mode), then (byte & keep) ^
-// flip is written back. keep ~b, flip 0 clears bits b; keep ~b, flip b
-// sets them; keep FFh, flip b inverts them.
-struct Rmw {
-    uint16_t off = 0;
-    uint8_t keep = 0xFF;
-    uint8_t flip = 0;
+// A batch of read-modify-writes of bytes: access i reads the byte at
+// off[i] (an EGA read loads the latches and answers by the read mode),
+// then writes (byte & keep[i]) ^ flip[i] back. keep ~b, flip 0 clears
+// bits b; keep ~b, flip b sets them; keep FFh, flip b inverts them.
+struct Rmws {
+    const uint16_t* off = nullptr;
+    const uint8_t* keep = nullptr;
+    const uint8_t* flip = nullptr;
+    int n = 0;
 };
-// ops[0..n-1] in order in segment seg, each as peekb then pokeb would do
-// it: memory, latches and registers end up exactly as theirs would.
-void rmwb(Pc& pc, uint16_t seg, const Rmw* ops, int n);
+// The accesses of b in order in segment seg, each as peekb then pokeb
+// would do it: memory, latches and registers end up exactly as theirs
+// would.
+void rmwb(Pc& pc, uint16_t seg, const Rmws& b);
 
 // The A/D board's bus as a logic analyser shows it, for tests: its port
 // accesses (in, out: the port) and those of its memory window (rd, wr:

@@ -53,24 +53,31 @@ bool direct(const Ega& e) {
            (e.gc[gcenable] & e.seq[seqmapmask] & 0x0F) == 0 && e.gc[gcbitmask] == 0xFF;
 }
 
-// A batch of up to 40 accesses within `span` bytes (a small span makes
-// runs and repeats of one offset), as clearing, setting or inverting bits.
-int batch(std::mt19937& rng, Rmw* ops, uint16_t base, int span) {
-    const int n = 1 + static_cast<int>(rng() % 40);
-    for (int i = 0; i < n; ++i) {
-        Rmw& op = ops[i];
-        op.off = static_cast<uint16_t>(base + rng() % span);
-        if (i > 0 && rng() % 3 == 0) op.off = ops[i - 1].off;
-        const auto b = static_cast<uint8_t>(rng());
-        switch (rng() % 4) {
-        case 0: op.keep = static_cast<uint8_t>(~b), op.flip = 0; break;
-        case 1: op.keep = static_cast<uint8_t>(~b), op.flip = b; break;
-        case 2: op.keep = 0xFF, op.flip = b; break;
-        default: op.keep = static_cast<uint8_t>(rng()), op.flip = static_cast<uint8_t>(rng()); break;
+// A batch of up to 40 accesses within `span` bytes from base (a small
+// span makes runs and repeats of one offset), clearing, setting or
+// inverting bits, or any keep and flip.
+struct Batch {
+    uint16_t off[40] = {};
+    uint8_t keep[40] = {}, flip[40] = {};
+    int n = 0;
+    Rmws rmws() const { return Rmws{off, keep, flip, n}; }
+
+    void make(std::mt19937& rng, uint16_t base, int span) {
+        n = 1 + static_cast<int>(rng() % 40);
+        for (int i = 0; i < n; ++i) {
+            off[i] = static_cast<uint16_t>(base + rng() % span);
+            if (i > 0 && rng() % 3 == 0) off[i] = off[i - 1];
+            const auto b = static_cast<uint8_t>(rng());
+            switch (rng() % 4) {
+            case 0: keep[i] = static_cast<uint8_t>(~b), flip[i] = 0; break;
+            case 1: keep[i] = static_cast<uint8_t>(~b), flip[i] = b; break;
+            case 2: keep[i] = 0xFF, flip[i] = b; break;
+            default: keep[i] = static_cast<uint8_t>(rng()), flip[i] = static_cast<uint8_t>(rng()); break;
+            }
         }
     }
-    return n;
-}
+    uint8_t value(int i, uint8_t read) const { return static_cast<uint8_t>((read & keep[i]) ^ flip[i]); }
+};
 
 TEST(Egarmw, MatchesEgabusAccessByAccess) {
     auto fast = std::make_unique<Ega>();
@@ -79,7 +86,7 @@ TEST(Egarmw, MatchesEgabusAccessByAccess) {
     for (auto& pl : fast->plane)
         for (auto& b : pl) b = r.byte();
     std::memcpy(ref.get(), fast.get(), sizeof(Ega));
-    Rmw ops[40];
+    Batch bt;
     int directs = 0;
     const int trials = 3000;
     for (int t = 0; t < trials; ++t) {
@@ -92,12 +99,10 @@ TEST(Egarmw, MatchesEgabusAccessByAccess) {
         // Offsets anywhere, up to the top of the window.
         const int span = t % 2 ? 4 : 4096;
         const auto base = static_cast<uint16_t>(r.rng() % (65536 - span + 1));
-        const int n = batch(r.rng, ops, base, span);
-        egarmw(*fast, ops, n);
-        for (int i = 0; i < n; ++i) {
-            const uint8_t v = egabus(*ref, ops[i].off, EgaOp::read, 0);
-            egabus(*ref, ops[i].off, EgaOp::write, static_cast<uint8_t>((v & ops[i].keep) ^ ops[i].flip));
-        }
+        bt.make(r.rng, base, span);
+        egarmw(*fast, bt.rmws());
+        for (int i = 0; i < bt.n; ++i)
+            egabus(*ref, bt.off[i], EgaOp::write, bt.value(i, egabus(*ref, bt.off[i], EgaOp::read, 0)));
         ASSERT_EQ(std::memcmp(fast.get(), ref.get(), sizeof(Ega)), 0)
             << "trial " << t << ", mode " << int{fast->gc[gcmode]} << ", func " << int{fast->gc[gcfunc]}
             << ", map mask " << int{fast->seq[seqmapmask]} << ", read map " << int{fast->gc[gcreadmap]};
@@ -111,7 +116,7 @@ TEST(Egarmw, EmptyBatchTouchesNothing) {
     e->latch[2] = 0x5A;
     e->plane[1][0] = 0x33;
     auto before = std::make_unique<Ega>(*e);
-    egarmw(*e, nullptr, 0);
+    egarmw(*e, Rmws{});
     EXPECT_EQ(std::memcmp(e.get(), before.get(), sizeof(Ega)), 0);
 }
 
@@ -144,7 +149,7 @@ TEST(Rmwb, MatchesPeekAndPokeByteByByte) {
             int86(*pc, 0x10, rg);
         }
         std::mt19937 rng(7);
-        Rmw ops[40];
+        Batch bt;
         for (int t = 0; t < 200; ++t) {
             // The trace planes as the frame selects them: live, then held.
             const uint16_t sel = t % 2 ? 0x0102 : 0x0001;
@@ -154,12 +159,10 @@ TEST(Rmwb, MatchesPeekAndPokeByteByByte) {
                 outb(*pc, egaseqidx, seqmapmask);
                 outb(*pc, egaseqdat, lob(sel));
             }
-            const int n = batch(rng, ops, static_cast<uint16_t>(rng() % 28000), t % 3 ? 8 : 400);
-            rmwb(*fast, c.seg, ops, n);
-            for (int i = 0; i < n; ++i) {
-                const uint8_t v = peekb(*ref, c.seg, ops[i].off);
-                pokeb(*ref, c.seg, ops[i].off, static_cast<uint8_t>((v & ops[i].keep) ^ ops[i].flip));
-            }
+            bt.make(rng, static_cast<uint16_t>(rng() % 28000), t % 3 ? 8 : 400);
+            rmwb(*fast, c.seg, bt.rmws());
+            for (int i = 0; i < bt.n; ++i)
+                pokeb(*ref, c.seg, bt.off[i], bt.value(i, peekb(*ref, c.seg, bt.off[i])));
             ASSERT_EQ(std::memcmp(&fast->ega, &ref->ega, sizeof(Ega)), 0) << "trial " << t;
             ASSERT_EQ(std::memcmp(fast->mem, ref->mem, memsize), 0) << "trial " << t;
         }
