@@ -106,16 +106,21 @@ void cgagrt(Video& v) {
 }  // namespace
 
 void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count) {
-    for (int p = 0; p < ncol; ++p) t.nw[p] = limit(heights[p]);
+    // Through a copy, which the compiler knows is not t.nw, so that the
+    // limits take whole vectors.
+    int16_t in[ncol];
+    std::memcpy(in, heights, sizeof in);
+    for (int p = 0; p < ncol; ++p) t.nw[p] = limit(in[p]);
     if (count <= 256) {
         const int f = count > 128 ? 2 : count > 64 ? 4 : count > 32 ? 8 : 16;
         // From the right so that no height is overwritten before it is copied.
         for (int p = ncol - 1; p >= 0; --p) t.nw[p] = t.nw[p / f];
     }
-    for (int p = 0; p < ncol; ++p) {
-        t.off[place(p)] = addr(v, t.shown[p], p);
-        t.off[ncol + place(p)] = addr(v, t.nw[p], p);
-    }
+    // Place by place: column p = 8 c + b at place(p) = 64 b + c.
+    uint16_t* off = t.off;
+    for (const int16_t* h : {t.shown, t.nw})
+        for (int b = 0; b < 8; ++b, off += 64)
+            for (int c = 0; c < 64; ++c) off[c] = static_cast<uint16_t>(v.rowtab[h[8 * c + b]] + col0 + c);
     rmwb(*v.pc, v.fbseg, Rmws{t.off, plotmasks.keep, plotmasks.flip, nacc});
     std::memcpy(t.shown, t.nw, sizeof t.shown);
 }
