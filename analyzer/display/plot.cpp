@@ -1,6 +1,7 @@
 #include "display/plot.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "display/video.h"
 #include "platform/pc.h"
