@@ -31,7 +31,8 @@ void egarmw(Ega& e, const Rmws& b) {
         return;
     }
     // The latches each read loads are overwritten by the next read, so
-    // only the last access needs them: it goes through egabus.
+    // only the last access needs them: it goes through egabus. With no
+    // plane written (Map Mask 0) the others change nothing at all.
     const uint16_t* offs = b.off;
     const uint8_t* keep = b.keep;
     const uint8_t* flip = b.flip;
