@@ -1,8 +1,9 @@
 // Trace plotting, max hold and graticule. Only the pixels that change are
 // touched: the previous trace is erased as the new one is drawn, in one
-// batch of read-modify-writes of the frame buffer (rmwb). Plot column p (0..511) is pixel x = 72 + p, byte 9 + p/8 of
-// its row, bit 80h >> (p mod 8); heights 0..400 run bottom to top and
-// reach a row through the display's row table.
+// batch of read-modify-writes of the frame buffer (rmwb). Plot column p
+// (0..511) is pixel x = 72 + p, byte 9 + p/8 of its row, bit 80h >>
+// (p mod 8); heights 0..400 run bottom to top and reach a row through
+// the display's row table.
 #pragma once
 
 #include <cstdint>
