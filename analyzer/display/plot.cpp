@@ -33,10 +33,13 @@ uint8_t bit(int p) { return static_cast<uint8_t>(0x80 >> (p % 8)); }
 // set; in each half, column p = 8 c + b takes place 64 b + c, so that
 // neighbouring accesses reach different bytes (none waits for the one
 // before) and the last one is the new pixel of column 511. Each column
-// has a bit of its own in the byte it reaches at any height, so the
-// accesses of different columns commute: the planes come out as clearing
-// and setting column by column leaves them, and the last access (which
-// leaves the latches) is the same one.
+// has a bit of its own in the byte it reaches at any height, so, as long
+// as the plane read is one of those written (the live trace reads and
+// writes plane 1), the accesses of different columns commute: the planes
+// come out as clearing and setting column by column leaves them, and the
+// last access (which leaves the latches) is the same one. With the plane
+// read not written, a write would carry the other columns' bits of the
+// plane read, and the order would matter.
 constexpr int nacc = 2 * ncol;
 constexpr int place(int p) { return 64 * (p % 8) + p / 8; }
 struct Masks {

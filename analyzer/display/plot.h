@@ -28,6 +28,7 @@ struct Trace {
 // Draws heights[0..count-1] as the new live trace in the selected planes,
 // each height stretched over 512/count columns (count 512, 256, 128, 64
 // or 32; 512 heights must be readable). Heights are limited to 0..400.
+// The plane read must be one of the planes written, as for the live trace.
 void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count);
 // Raises the held trace to the last new trace where it is higher.
 void maxhld(Video& v, Trace& t);
