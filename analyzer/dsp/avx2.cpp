@@ -232,39 +232,54 @@ void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
     }
 }
 
-// Stages of sub-length first .. len in place over X (first >= 64).
-void stages(int16_t* x, int first, int len) {
-    const Twiddles& tw = twiddles();
-    for (int n = first; n <= len; n *= 2) {
-        const int hn = n / 2, qn = n / 4;
-        const Twiddle* t = tw.t + n / 64 - 1;
-        for (int g = 0; g < len; g += n) {
-            int16_t* p = x + g;
-            // Zero-frequency butterfly, from the old values, written last:
-            // the last block's sixteenth lane overwrites its places.
-            const int16_t a = p[0], b = p[hn];
-            const int16_t z0 = h(a + b), z1 = h(a - b);
-            const int16_t zq = static_cast<int16_t>(p[qn] >> 1), zhq = h(-p[hn + qn]);
+// One stage of sub-length n >= 64 in place over X[0..len-1], sixteen
+// butterflies of one group at a time; with copy, every value written to X
+// is also written to the same place of y.
+template <bool copy>
+void stage(int16_t* x, int16_t* y, int n, int len, const Twiddle* t) {
+    const int hn = n / 2, qn = n / 4;
+    const auto put = [&](int at, v16 v) {
+        store(x + at, v);
+        if constexpr (copy) store(y + at, v);
+    };
+    for (int g = 0; g < len; g += n) {
+        const int16_t* p = x + g;
+        // Zero-frequency butterfly, from the old values, written last:
+        // the last block's sixteenth lane overwrites its places.
+        const int16_t a = p[0], b = p[hn];
+        const int16_t z0 = h(a + b), z1 = h(a - b);
+        const int16_t zq = static_cast<int16_t>(p[qn] >> 1), zhq = h(-p[hn + qn]);
 #pragma GCC unroll 2
-            for (int b16 = 0; b16 < qn; b16 += 16) {
-                // Butterflies i = b16 + 1 .. b16 + 16.
-                const v16 ar = load(p + b16 + 1);
-                const v16 ai = reverse(load(p + hn - b16 - 16));
-                const v16 br = load(p + hn + b16 + 1);
-                const v16 bi = reverse(load(p + n - b16 - 16));
-                v16 t1, t2;
-                cmul(br, bi, t[b16 / 16], t1, t2);
-                store(p + b16 + 1, hadd(ar, t1));
-                store(p + hn - b16 - 16, reverse(hsub(ar, t1)));
-                store(p + hn + b16 + 1, hsub(t2, ai));
-                store(p + n - b16 - 16, reverse(hadd(ai, t2)));
-            }
-            p[0] = z0;
-            p[hn] = z1;
-            p[qn] = zq;
-            p[hn + qn] = zhq;
+        for (int b16 = 0; b16 < qn; b16 += 16) {
+            // Butterflies i = b16 + 1 .. b16 + 16.
+            const v16 ar = load(p + b16 + 1);
+            const v16 ai = reverse(load(p + hn - b16 - 16));
+            const v16 br = load(p + hn + b16 + 1);
+            const v16 bi = reverse(load(p + n - b16 - 16));
+            v16 t1, t2;
+            cmul(br, bi, t[b16 / 16], t1, t2);
+            put(g + b16 + 1, hadd(ar, t1));
+            put(g + hn - b16 - 16, reverse(hsub(ar, t1)));
+            put(g + hn + b16 + 1, hsub(t2, ai));
+            put(g + n - b16 - 16, reverse(hadd(ai, t2)));
         }
+        const auto put1 = [&](int at, int16_t v) {
+            x[at] = v;
+            if constexpr (copy) y[at] = v;
+        };
+        put1(g, z0);
+        put1(g + hn, z1);
+        put1(g + qn, zq);
+        put1(g + hn + qn, zhq);
     }
+}
+
+// Stages of sub-length first .. len in place over X (first >= 64); the
+// last one also writes its values to out, which ends as a copy of X.
+void stages(int16_t* x, int first, int len, int16_t* out) {
+    const Twiddles& tw = twiddles();
+    for (int n = first; n < len; n *= 2) stage<false>(x, nullptr, n, len, tw.t + n / 64 - 1);
+    stage<true>(x, out, len, len, tw.t + len / 64 - 1);
 }
 
 // Per-sample window of the current length and kind: sample i and its
@@ -333,17 +348,38 @@ template <int len>
     return _mm256_add_epi16(_mm256_set1_epi16(112), _mm256_add_epi16(_mm256_slli_epi16(s, 3), _mm256_slli_epi16(s, 2)));
 }
 
-// Powers of bins k .. k + 15, in two vectors of 8 in bin order. madd squares
-// and adds each (re, im) pair exactly; the one case beyond 2^31 - 1 (both
-// -32768) wraps to 2^31, right as unsigned.
-[[gnu::always_inline]] inline void power16(const int16_t* x, int n, int k, v16& pa, v16& pb) {
-    const v16 re = load(x + k);
-    const v16 im = reverse(load(x + n - k - 15));
+// Powers of bins k .. k + 15 from the (re, im) vectors of those bins, in two
+// vectors of 8 in bin order. madd squares and adds each (re, im) pair
+// exactly; the one case beyond 2^31 - 1 (both -32768) wraps to 2^31, right
+// as unsigned.
+[[gnu::always_inline]] inline void power16(v16 re, v16 im, v16& pa, v16& pb) {
     const v16 lo = _mm256_unpacklo_epi16(re, im), hi = _mm256_unpackhi_epi16(re, im);
     const v16 plo = _mm256_madd_epi16(lo, lo);  // bins 0..3, 8..11
     const v16 phi = _mm256_madd_epi16(hi, hi);  // bins 4..7, 12..15
     pa = _mm256_permute2x128_si256(plo, phi, 0x20);
     pb = _mm256_permute2x128_si256(plo, phi, 0x31);
+}
+
+// Real and imaginary parts of bins k .. k + 15 of the half-complex block
+// (0 < k, k + 15 < n/2), each also copied to the same places of x.
+[[gnu::always_inline]] inline void bins16(const int16_t* block, int16_t* x, int n, int k, v16& re, v16& im) {
+    re = load(block + k);
+    const v16 up = load(block + n - k - 15);  // imaginary parts of bins k + 15 .. k
+    store(x + k, re);
+    store(x + n - k - 15, up);
+    im = reverse(up);
+}
+
+// The same for bins 0 .. 15: bin 0 has no imaginary part, so lane 0 of im
+// is 0 and lanes 1 .. 15 hold X[n - 1] .. X[n - 15] (one lane up from the
+// reversed last 16 entries).
+[[gnu::always_inline]] inline void bins0(const int16_t* block, int16_t* x, int n, v16& re, v16& im) {
+    re = load(block);
+    const v16 up = load(block + n - 16);
+    store(x, re);
+    store(x + n - 16, up);
+    const v16 r = reverse(up);
+    im = _mm256_alignr_epi8(r, _mm256_permute2x128_si256(r, r, 0x08), 14);
 }
 
 }  // namespace
@@ -362,33 +398,37 @@ void rfftav(Dsp& d, int16_t* block) {
     const Twiddles& tw = twiddles();
     if (n == 1024) {
         columns<64>(d, 16, 0, d.x, tw);
-        stages(d.x, 128, n);
+        stages(d.x, 128, n, block);
     } else {
         columns<32>(d, n / 32, 0, d.x, tw);
-        stages(d.x, 64, n);
+        stages(d.x, 64, n, block);
     }
-    std::memcpy(block, d.x, sizeof(int16_t) * n);
 }
 
+// Reads the transform straight from block, 32 bins at a time from bin 0,
+// copying it to d.x as it goes (the plain code's copy); each group's
+// heights overwrite only real parts already read.
 void pwrav(Dsp& d, int16_t* block) {
     const int n = d.n, hn = n / 2;
     int16_t* x = d.x;
-    std::memcpy(x, block, sizeof(int16_t) * n);
     d.slot = static_cast<int16_t>(d.slot == 2 ? 0 : d.slot + 1);
     uint32_t* p = d.hist[d.slot];
     const uint32_t* o1 = d.hist[d.slot == 2 ? 0 : d.slot + 1];
     const uint32_t* o2 = d.hist[d.slot == 0 ? 2 : d.slot - 1];
     const bool avg = d.avg == 1;
     const LogRows& rows = logrows();
+    x[hn] = block[hn];  // the one entry no group reads
 
-    // Bins k0 .. k0 + 31. The last block is moved back to end at hn - 1,
-    // recomputing a few bins; at n = 64 it starts at bin 0, which is
-    // redone apart below (its imaginary part is not X[n]).
-    for (int k = 1; k < hn; k += 32) {
-        const int k0 = k + 32 <= hn ? k : hn - 32;
+    for (int k0 = 0; k0 < hn; k0 += 32) {
+        v16 re0, im0, re1, im1;
+        if (k0 == 0)
+            bins0(block, x, n, re0, im0);
+        else
+            bins16(block, x, n, k0, re0, im0);
+        bins16(block, x, n, k0 + 16, re1, im1);
         v16 q[4];
-        power16(x, n, k0, q[0], q[1]);
-        power16(x, n, k0 + 16, q[2], q[3]);
+        power16(re0, im0, q[0], q[1]);
+        power16(re1, im1, q[2], q[3]);
 #pragma GCC unroll 4
         for (int j = 0; j < 4; ++j) {
             store32(p + k0 + 8 * j, q[j]);
@@ -412,9 +452,6 @@ void pwrav(Dsp& d, int16_t* block) {
         store(block + k0, _mm256_permute4x64_epi64(ha, 0xD8));
         store(block + k0 + 16, _mm256_permute4x64_epi64(hb, 0xD8));
     }
-
-    p[0] = static_cast<uint32_t>(x[0] * x[0]);
-    block[0] = height(avg ? p[0] + o1[0] + o2[0] : p[0], tables().logt);
 }
 
 }  // namespace tarvo::detail
