@@ -91,6 +91,9 @@ struct Twiddles {
     // Stages 3 to 6 of the row phase, the same in every lane: butterfly i
     // of sub-length 8, 16, 32, 64 at index i - 1, i + 0, i + 3, i + 10.
     Twiddle col[26];
+    // The in-place stage of sub-length 32: butterflies i = 1 .. 8 in lanes
+    // 0 .. 7 of each 128-bit half (i = 8, done apart, has twiddle 0).
+    Twiddle t32;
 };
 
 Twiddles maketw() {
@@ -114,6 +117,21 @@ Twiddles maketw() {
             }
             r.t[n / 64 - 1 + b] = {load(cse), load(cso), load(sce), load(sco)};
         }
+    }
+    {
+        alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
+        for (int l = 0; l < 16; ++l) {
+            const int j = (l % 8 + 1) * 32;
+            const int16_t c = j < 256 ? sine[j + 256] : 0;
+            const int16_t s = j < 256 ? sine[j] : 0;
+            int16_t* cs = l % 2 ? cso : cse;
+            int16_t* sc = l % 2 ? sco : sce;
+            cs[(l / 2) * 2] = c;
+            cs[(l / 2) * 2 + 1] = s;
+            sc[(l / 2) * 2] = static_cast<int16_t>(-s);
+            sc[(l / 2) * 2 + 1] = c;
+        }
+        r.t32 = {load(cse), load(cso), load(sce), load(sco)};
     }
     for (int n = 8, at = 0; n <= 64; at += n / 4 - 1, n *= 2)
         for (int i = 1; i < n / 4; ++i)
@@ -189,7 +207,7 @@ template <int r, int n>
     }
 }
 
-// The first log2 r stages (r = 32 or 64 rows) for the 16 columns
+// The first log2 r stages (r = 16, 32 or 64 rows) for the 16 columns
 // col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
 // are computed and dropped), then the columns written to X.
 template <int r>
@@ -216,7 +234,7 @@ void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
     }
     rowstage<r, 8>(v, tw.col);
     rowstage<r, 16>(v, tw.col + 1);
-    rowstage<r, 32>(v, tw.col + 4);
+    if constexpr (r >= 32) rowstage<r, 32>(v, tw.col + 4);
     if constexpr (r == 64) rowstage<r, 64>(v, tw.col + 11);
 
     // Column c holds sub-transform j = rev(c) (over log2n - log2 r bits),
@@ -271,6 +289,57 @@ void stage(int16_t* x, int16_t* y, int n, int len, const Twiddle* t) {
         put1(g + hn, z1);
         put1(g + qn, zq);
         put1(g + hn + qn, zhq);
+    }
+}
+
+// Two 128-bit halves from p and q, or to them.
+[[gnu::always_inline]] inline v16 load2(const int16_t* p, const int16_t* q) {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q), reinterpret_cast<const __m128i*>(p));
+}
+[[gnu::always_inline]] inline void store2(int16_t* p, int16_t* q, v16 v) {
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(q), reinterpret_cast<__m128i*>(p), v);
+}
+
+// Lanes reversed within each 128-bit half.
+[[gnu::always_inline]] inline v16 reverse8(v16 v) {
+    const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_shuffle_epi8(v, m);
+}
+
+// The stage of sub-length 32 in place over X[0..len-1]: two groups at a
+// time, one per 128-bit half, butterflies i = 1 .. 8 of a group in its
+// half's lanes. As in stage(), lane i = 8 writes places of the
+// zero-frequency butterfly, which is done apart and written last.
+void stage32(int16_t* x, int len, const Twiddle& t) {
+    for (int g = 0; g < len; g += 64) {
+        int16_t* p = x + g;
+        int16_t* q = p + 32;
+        int16_t z[2][4];
+        for (int k = 0; k < 2; ++k) {
+            const int16_t* r = p + 32 * k;
+            z[k][0] = h(r[0] + r[16]);
+            z[k][1] = h(r[0] - r[16]);
+            z[k][2] = static_cast<int16_t>(r[8] >> 1);
+            z[k][3] = h(-r[24]);
+        }
+        const v16 ar = load2(p + 1, q + 1);
+        const v16 ai = reverse8(load2(p + 8, q + 8));
+        const v16 br = load2(p + 17, q + 17);
+        const v16 bi = reverse8(load2(p + 24, q + 24));
+        v16 t1, t2;
+        cmul(br, bi, t, t1, t2);
+        store2(p + 1, q + 1, hadd(ar, t1));
+        store2(p + 8, q + 8, reverse8(hsub(ar, t1)));
+        store2(p + 17, q + 17, hsub(t2, ai));
+        store2(p + 24, q + 24, reverse8(hadd(ai, t2)));
+        for (int k = 0; k < 2; ++k) {
+            int16_t* r = p + 32 * k;
+            r[0] = z[k][0];
+            r[16] = z[k][1];
+            r[8] = z[k][2];
+            r[24] = z[k][3];
+        }
     }
 }
 
@@ -393,12 +462,16 @@ void rfftav(Dsp& d, int16_t* block) {
         std::memcpy(d.in, block, sizeof(int16_t) * n);
     }
 
-    // 1024 points: 64 rows of 16 columns, one vector wide; shorter lengths:
-    // 32 rows of up to 16 columns.
+    // 1024 points: 64 rows of 16 columns, one vector wide; 256 points: 16
+    // rows of 16 columns; the other lengths: 32 rows of up to 16 columns.
     const Twiddles& tw = twiddles();
     if (n == 1024) {
         columns<64>(d, 16, 0, d.x, tw);
         stages(d.x, 128, n, block);
+    } else if (n == 256) {
+        columns<16>(d, 16, 0, d.x, tw);
+        stage32(d.x, n, tw.t32);
+        stages(d.x, 64, n, block);
     } else {
         columns<32>(d, n / 32, 0, d.x, tw);
         stages(d.x, 64, n, block);
