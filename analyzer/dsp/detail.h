@@ -44,7 +44,8 @@ inline int16_t height(uint32_t q, const int16_t* logt) {
     return static_cast<int16_t>(112 + 12 * s - logt[q >> s]);
 }
 
-// The path that rfft and pwrlog take for this state: kPathScalar or kPathAvx2.
+// The path that rfft and pwrlog take for this state: kPathScalar, kPathAvx2
+// or kPathAvx512.
 int16_t pathof(const Dsp& d);
 
 // Plain code, the reference for the others.
@@ -54,5 +55,7 @@ void pwrsc(Dsp& d, int16_t* block);
 // five lengths with rev built for it.
 void rfftav(Dsp& d, int16_t* block);
 void pwrav(Dsp& d, int16_t* block);
+// AVX-512 code, under the same conditions with AVX-512 BW, VL, CD and VBMI.
+void pwr512(Dsp& d, int16_t* block);
 
 }  // namespace tarvo::detail

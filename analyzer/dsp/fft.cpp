@@ -24,7 +24,7 @@ void fftsiz(Dsp& d, int16_t n, int16_t log2n) {
 void fftwin(Dsp& d, int16_t kind) { d.kind = kind; }
 
 void rfft(Dsp& d, int16_t* block) {
-    if (detail::pathof(d) == kPathAvx2)
+    if (detail::pathof(d) != kPathScalar)
         detail::rfftav(d, block);
     else
         detail::rfftsc(d, block);

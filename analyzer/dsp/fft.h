@@ -19,7 +19,8 @@ struct Dsp {
     int16_t slot = 0;        // current history slot, 0..2
     uint32_t hist[3][512] = {};  // powers of the last three frames, bin k at k
     int16_t path = 0;        // code path: 0 the fastest this processor runs,
-                             // 1 plain scalar, 2 AVX2; every path gives the same bits
+                             // 1 plain scalar, 2 AVX2, 3 AVX-512; every path
+                             // gives the same bits
     int16_t wlen = 0;        // n and kind that wtab was built for (wlen 0: not yet)
     int16_t wkind = 0;
     int16_t wtab[1024] = {}; // vector paths: window coefficient of sample i, 0..n-1
@@ -30,6 +31,7 @@ enum DspPath : int16_t {
     kPathAuto = 0,
     kPathScalar = 1,
     kPathAvx2 = 2,
+    kPathAvx512 = 3,  // the AVX2 transform, pwrlog in AVX-512 (BW, VL, CD, VBMI)
 };
 // True when this processor can run the path (kPathAuto and kPathScalar always).
 bool canrun(int16_t path);

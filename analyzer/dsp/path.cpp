@@ -8,6 +8,12 @@ bool canrun(int16_t path) {
 #ifdef TARVO_DSP_AVX2
     if (path == kPathAvx2) return __builtin_cpu_supports("avx2");
 #endif
+#ifdef TARVO_DSP_AVX512
+    if (path == kPathAvx512)
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vbmi");
+#endif
     return false;
 }
 
@@ -15,16 +21,21 @@ namespace detail {
 
 int16_t pathof(const Dsp& d) {
     static const bool avx2 = canrun(kPathAvx2);
+    static const bool avx512 = canrun(kPathAvx512);
     if (d.path == kPathScalar || !avx2) return kPathScalar;
     // The vector code assumes one of the five lengths with its reversal
     // table in place; anything else takes the plain code.
     const bool fits = d.log2n >= 6 && d.log2n <= 10 && d.n == 1 << d.log2n && d.rev[1] == d.n / 2;
-    return fits ? kPathAvx2 : kPathScalar;
+    if (!fits) return kPathScalar;
+    return avx512 && (d.path == kPathAuto || d.path == kPathAvx512) ? kPathAvx512 : kPathAvx2;
 }
 
 #ifndef TARVO_DSP_AVX2
 void rfftav(Dsp& d, int16_t* block) { rfftsc(d, block); }
 void pwrav(Dsp& d, int16_t* block) { pwrsc(d, block); }
+#endif
+#ifndef TARVO_DSP_AVX512
+void pwr512(Dsp& d, int16_t* block) { pwrav(d, block); }
 #endif
 
 }  // namespace detail

@@ -11,7 +11,10 @@ void fftavg(Dsp& d, int16_t flag) {
 }
 
 void pwrlog(Dsp& d, int16_t* block) {
-    if (detail::pathof(d) == kPathAvx2)
+    const int16_t path = detail::pathof(d);
+    if (path == kPathAvx512)
+        detail::pwr512(d, block);
+    else if (path == kPathAvx2)
         detail::pwrav(d, block);
     else
         detail::pwrsc(d, block);

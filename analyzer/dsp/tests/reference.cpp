@@ -8,6 +8,7 @@ namespace tarvo::test {
 std::vector<int16_t> paths() {
     std::vector<int16_t> p{kPathScalar};
     if (canrun(kPathAvx2)) p.push_back(kPathAvx2);
+    if (canrun(kPathAvx512)) p.push_back(kPathAvx512);
     return p;
 }
 
@@ -15,6 +16,7 @@ std::string pathname(int16_t path) {
     switch (path) {
     case kPathScalar: return "scalar";
     case kPathAvx2: return "avx2";
+    case kPathAvx512: return "avx512";
     default: return "auto";
     }
 }

@@ -1,0 +1,147 @@
+// AVX-512 kernel of pwrlog, bit for bit the same as the plain code. The
+// transform on this path is the AVX2 one; what AVX-512 adds here is a
+// 256-entry byte-table lookup in two permutes and a blend, a leading-zero
+// count for the shift and masked loads for the ends of the block.
+//
+// The functions carry their target themselves (no compiler flag for the
+// file), so nothing here can leak into the code for other processors.
+#include <immintrin.h>
+
+#include "dsp/detail.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512cd,avx512vbmi"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512cd,avx512vbmi")
+// g++ 12's AVX-512 intrinsics pass an undefined vector as the unused
+// source of their masked builtins, which -Wmaybe-uninitialized reports
+// once they are inlined here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace tarvo::detail {
+namespace {
+
+using v32 = __m512i;  // 32 signed 16-bit lanes, 16 32-bit lanes or 64 bytes
+
+// The log table as four vectors of 64 bytes (entries fit in 7 bits):
+// quarter j holds entries 64 j .. 64 j + 63. pick0 and pick1 gather the
+// (re, im) pairs of bins 0..15 and 16..31 of a group from its two vectors
+// re and up (see pwr512): lane 2 j takes re lane j, lane 2 j + 1 up lane
+// 31 - j, which is index 32 + 31 - j of the pair.
+struct LogTable {
+    v32 quarter[4];
+    v32 pick0, pick1;
+};
+
+LogTable maketable() {
+    LogTable r{};
+    alignas(64) int8_t b[64];
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 64; ++i) b[i] = static_cast<int8_t>(tables().logt[64 * j + i]);
+        r.quarter[j] = _mm512_load_si512(b);
+    }
+    alignas(64) int16_t i0[32], i1[32];
+    for (int j = 0; j < 16; ++j) {
+        i0[2 * j] = static_cast<int16_t>(j);
+        i0[2 * j + 1] = static_cast<int16_t>(63 - j);
+        i1[2 * j] = static_cast<int16_t>(16 + j);
+        i1[2 * j + 1] = static_cast<int16_t>(47 - j);
+    }
+    r.pick0 = _mm512_load_si512(i0);
+    r.pick1 = _mm512_load_si512(i1);
+    return r;
+}
+
+const LogTable& logtable() {
+    static const LogTable t = maketable();
+    return t;
+}
+
+// logt[m] for the byte lanes m: entries 0..127 and 128..255 each by one
+// two-table permute on the low seven bits, bit 7 choosing between them.
+[[gnu::always_inline]] inline v32 lookup(v32 m, const LogTable& t) {
+    const v32 lo = _mm512_permutex2var_epi8(t.quarter[0], m, t.quarter[1]);
+    const v32 hi = _mm512_permutex2var_epi8(t.quarter[2], m, t.quarter[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(m), lo, hi);
+}
+
+// The shift s of height() for 16 unsigned 32-bit sums: the smallest of
+// 0, 4, .., 24 that brings q below 256, from the bit length 32 - lzcnt(q):
+// s = 4 ceil(max(bitlength - 8, 0) / 4) = max(27 - lzcnt, 3) rounded down
+// to a multiple of 4.
+[[gnu::always_inline]] inline v32 shift(v32 q) {
+    const v32 t = _mm512_sub_epi32(_mm512_set1_epi32(27), _mm512_lzcnt_epi32(q));
+    return _mm512_and_si512(_mm512_max_epi32(t, _mm512_set1_epi32(3)), _mm512_set1_epi32(~3));
+}
+
+// Two 16-lane vectors as one of 32, a in the low half.
+[[gnu::always_inline]] inline v32 join(__m256i a, __m256i b) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
+}
+
+}  // namespace
+
+// Bins k0 .. k0 + 31 at a time from bin 0, read straight from block and
+// copied to d.x as they go (the plain code's copy). re holds the real parts
+// of the 32 bins in order, up the entries X[n - k0 - 31 .. n - k0], whose
+// entry j is the imaginary part of bin k0 + 31 - j; at k0 = 0 the top lane
+// would be X[n], outside the block, and is masked off, which gives bin 0
+// its zero imaginary part. Each group's heights overwrite only real parts
+// already read.
+void pwr512(Dsp& d, int16_t* block) {
+    const int n = d.n, hn = n / 2;
+    int16_t* x = d.x;
+    d.slot = static_cast<int16_t>(d.slot == 2 ? 0 : d.slot + 1);
+    uint32_t* p = d.hist[d.slot];
+    const uint32_t* o1 = d.hist[d.slot == 2 ? 0 : d.slot + 1];
+    const uint32_t* o2 = d.hist[d.slot == 0 ? 2 : d.slot - 1];
+    const bool avg = d.avg == 1;
+    const LogTable& lt = logtable();
+    x[hn] = block[hn];  // the one entry no group reads
+
+    for (int k0 = 0; k0 < hn; k0 += 32) {
+        const __mmask32 keep = k0 == 0 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
+        const v32 re = _mm512_loadu_si512(block + k0);
+        const v32 up = _mm512_maskz_loadu_epi16(keep, block + n - k0 - 31);
+        _mm512_storeu_si512(x + k0, re);
+        _mm512_mask_storeu_epi16(x + n - k0 - 31, keep, up);
+
+        // Squares summed exactly by madd; both -32768 wraps to 2^31, right
+        // as unsigned.
+        v32 q[2];
+        q[0] = _mm512_permutex2var_epi16(re, lt.pick0, up);
+        q[1] = _mm512_permutex2var_epi16(re, lt.pick1, up);
+        v32 s[2], m[2];
+#pragma GCC unroll 2
+        for (int j = 0; j < 2; ++j) {
+            q[j] = _mm512_madd_epi16(q[j], q[j]);
+            _mm512_storeu_si512(p + k0 + 16 * j, q[j]);
+            if (avg)
+                q[j] = _mm512_add_epi32(_mm512_add_epi32(q[j], _mm512_loadu_si512(o1 + k0 + 16 * j)),
+                                        _mm512_loadu_si512(o2 + k0 + 16 * j));
+            s[j] = shift(q[j]);
+            m[j] = _mm512_srlv_epi32(q[j], s[j]);  // 0..255
+        }
+        const __m256i m8 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm512_cvtepi32_epi8(m[0])),
+                                                   _mm512_cvtepi32_epi8(m[1]), 1);
+        const v32 t8 = lookup(_mm512_castsi256_si512(m8), lt);
+        const v32 s16 = join(_mm512_cvtepi32_epi16(s[0]), _mm512_cvtepi32_epi16(s[1]));
+        // E - logt[m], E = 112 + 12 s.
+        const v32 e = _mm512_add_epi16(_mm512_set1_epi16(112), _mm512_mullo_epi16(s16, _mm512_set1_epi16(12)));
+        const v32 ht = _mm512_sub_epi16(e, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(t8)));
+        _mm512_storeu_si512(block + k0, ht);
+    }
+}
+
+}  // namespace tarvo::detail
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC diagnostic pop
+#pragma GCC pop_options
+#endif
