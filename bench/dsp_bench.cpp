@@ -37,9 +37,14 @@ std::vector<int16_t> samples(int n) {
 // What one frame of the fixed-point path does with its block.
 enum class Step { spectrum, averaged, cepstrum };
 
-// path: tarvo::kPathAuto (the fastest this processor runs) or kPathScalar.
+// path: tarvo::kPathAuto (the fastest this processor runs), kPathScalar or
+// one of the vector paths (skipped where the processor lacks it).
 void fixed(benchmark::State& state, int16_t path, Step step = Step::spectrum) {
     const int n = static_cast<int>(state.range(0));
+    if (!tarvo::canrun(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
     auto d = std::make_unique<tarvo::Dsp>();
     d->path = path;
     tarvo::fftsiz(*d, static_cast<int16_t>(n), static_cast<int16_t>(log2of(n)));
@@ -64,6 +69,9 @@ void fixed(benchmark::State& state, int16_t path, Step step = Step::spectrum) {
 
 void BM_rfft_pwrlog(benchmark::State& state) { fixed(state, tarvo::kPathAuto); }
 void BM_rfft_pwrlog_scalar(benchmark::State& state) { fixed(state, tarvo::kPathScalar); }
+// Each vector path by itself (kPathAuto takes the widest this processor runs).
+void BM_rfft_pwrlog_avx2(benchmark::State& state) { fixed(state, tarvo::kPathAvx2); }
+void BM_rfft_pwrlog_avx512(benchmark::State& state) { fixed(state, tarvo::kPathAvx512); }
 // Averaging on: the power of the last three frames summed before the log.
 void BM_rfft_pwrlog_avg(benchmark::State& state) { fixed(state, tarvo::kPathAuto, Step::averaged); }
 // The cepstrum frame: spectrum, weighting, a second unwindowed transform.
@@ -110,6 +118,8 @@ void BM_kiss_fftr_log10(benchmark::State& state) {
 
 BENCHMARK(BM_rfft_pwrlog)->Arg(1024)->Arg(256);
 BENCHMARK(BM_rfft_pwrlog_scalar)->Arg(1024)->Arg(256);
+BENCHMARK(BM_rfft_pwrlog_avx2)->Arg(1024)->Arg(256);
+BENCHMARK(BM_rfft_pwrlog_avx512)->Arg(1024)->Arg(256);
 BENCHMARK(BM_rfft_pwrlog_avg)->Arg(1024)->Arg(256);
 BENCHMARK(BM_cepstr)->Arg(1024)->Arg(256);
 BENCHMARK(BM_fftw_r2c_log10)->Arg(1024)->Arg(256);

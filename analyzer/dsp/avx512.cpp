@@ -1,20 +1,25 @@
-// AVX-512 kernel of pwrlog, bit for bit the same as the plain code. The
-// transform on this path is the AVX2 one; what AVX-512 adds here is a
-// 256-entry byte-table lookup in two permutes and a blend, a leading-zero
-// count for the shift and masked loads for the ends of the block.
+// AVX-512 kernels of rfft and pwrlog, bit for bit the same as the plain
+// code. The transform is the one of vecfft.h on 256-bit vectors, with two
+// primitives that AVX-512 makes shorter: the lane reversal is one word
+// permute, and the rounding constant of r15 rides in the multiply-add
+// (vpdpwssd). pwrlog gains most: a 256-entry byte-table lookup in two
+// permutes and a blend, a leading-zero count for the shift and masked loads
+// for the ends of the block.
 //
 // The functions carry their target themselves (no compiler flag for the
 // file), so nothing here can leak into the code for other processors.
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "dsp/detail.h"
 
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512cd,avx512vbmi"))), \
+#pragma clang attribute push(__attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512cd,avx512vbmi,avx512vnni"))), \
                              apply_to = function)
 #else
 #pragma GCC push_options
-#pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512cd,avx512vbmi")
+#pragma GCC target("avx2,avx512f,avx512bw,avx512vl,avx512cd,avx512vbmi,avx512vnni")
 // g++ 12's AVX-512 intrinsics pass an undefined vector as the unused
 // source of their masked builtins, which -Wmaybe-uninitialized reports
 // once they are inlined here.
@@ -23,6 +28,25 @@
 #endif
 
 namespace tarvo::detail {
+namespace {
+
+using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
+
+// The primitives of vecfft.h.
+[[gnu::always_inline]] inline v16 load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
+[[gnu::always_inline]] inline void store(int16_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
+[[gnu::always_inline]] inline v16 hadd(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_add_epi16(a, b), 1); }
+[[gnu::always_inline]] inline v16 hsub(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_sub_epi16(a, b), 1); }
+[[gnu::always_inline]] inline v16 reverse(v16 v) {
+    return _mm256_permutexvar_epi16(_mm256_setr_epi16(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
+}
+// 2^14 + the madd of the 16-bit pairs, in one instruction.
+[[gnu::always_inline]] inline v16 dot(v16 a, v16 w) { return _mm256_dpwssd_epi32(_mm256_set1_epi32(16384), a, w); }
+
+}  // namespace
+
+#include "dsp/vecfft.h"
+
 namespace {
 
 using v32 = __m512i;  // 32 signed 16-bit lanes, 16 32-bit lanes or 64 bytes
@@ -84,6 +108,8 @@ const LogTable& logtable() {
 }
 
 }  // namespace
+
+void rfft512(Dsp& d, int16_t* block) { rfftvec(d, block); }
 
 // Bins k0 .. k0 + 31 at a time from bin 0, read straight from block and
 // copied to d.x as they go (the plain code's copy). re holds the real parts

@@ -55,7 +55,9 @@ void pwrsc(Dsp& d, int16_t* block);
 // five lengths with rev built for it.
 void rfftav(Dsp& d, int16_t* block);
 void pwrav(Dsp& d, int16_t* block);
-// AVX-512 code, under the same conditions with AVX-512 BW, VL, CD and VBMI.
+// AVX-512 code, under the same conditions with AVX-512 BW, VL, CD, VBMI
+// and VNNI.
+void rfft512(Dsp& d, int16_t* block);
 void pwr512(Dsp& d, int16_t* block);
 
 }  // namespace tarvo::detail

@@ -24,7 +24,10 @@ void fftsiz(Dsp& d, int16_t n, int16_t log2n) {
 void fftwin(Dsp& d, int16_t kind) { d.kind = kind; }
 
 void rfft(Dsp& d, int16_t* block) {
-    if (detail::pathof(d) != kPathScalar)
+    const int16_t path = detail::pathof(d);
+    if (path == kPathAvx512)
+        detail::rfft512(d, block);
+    else if (path == kPathAvx2)
         detail::rfftav(d, block);
     else
         detail::rfftsc(d, block);

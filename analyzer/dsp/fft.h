@@ -31,7 +31,7 @@ enum DspPath : int16_t {
     kPathAuto = 0,
     kPathScalar = 1,
     kPathAvx2 = 2,
-    kPathAvx512 = 3,  // the AVX2 transform, pwrlog in AVX-512 (BW, VL, CD, VBMI)
+    kPathAvx512 = 3,  // AVX-512 BW, VL, CD, VBMI and VNNI
 };
 // True when this processor can run the path (kPathAuto and kPathScalar always).
 bool canrun(int16_t path);

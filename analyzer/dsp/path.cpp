@@ -12,7 +12,8 @@ bool canrun(int16_t path) {
     if (path == kPathAvx512)
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vbmi");
+               __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512vbmi") &&
+               __builtin_cpu_supports("avx512vnni");
 #endif
     return false;
 }
@@ -35,6 +36,7 @@ void rfftav(Dsp& d, int16_t* block) { rfftsc(d, block); }
 void pwrav(Dsp& d, int16_t* block) { pwrsc(d, block); }
 #endif
 #ifndef TARVO_DSP_AVX512
+void rfft512(Dsp& d, int16_t* block) { rfftav(d, block); }
 void pwr512(Dsp& d, int16_t* block) { pwrav(d, block); }
 #endif
 

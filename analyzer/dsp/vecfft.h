@@ -1,0 +1,362 @@
+// The vector transform behind rfft, shared by the AVX2 and the AVX-512
+// files; each includes it inside its own target region and namespace
+// tarvo::detail, after defining its primitives on v16 (__m256i, 16 signed
+// 16-bit lanes): load, store, hadd, hsub (h() lane by lane), reverse (the 16
+// lanes in reverse order) and dot (madd of 16-bit pairs into 32-bit sums,
+// plus 2^14, the rounding of r15). Include <cstring> before the target
+// region.
+//
+// The transform runs in two phases. The first stages build sub-transforms
+// of r = 32 points (r = 64 at n = 1024, r = 16 at n = 256): their inputs are
+// rows of the windowed block seen as an r x (n/r) matrix (element e of
+// sub-transform j is row rev(e), column rev(j)), so these stages work on
+// whole rows, one column per lane, with the same twiddle in every lane.
+// 16 x 16 transposes then write each column to its place in X, and the
+// stages of sub-length 2r .. n run in place over X, sixteen butterflies of
+// one group at a time (at 256 points, the stage of sub-length 32 takes two
+// groups of eight).
+
+namespace {
+
+// Twiddle pairs for _mm256_madd_epi16: in each 32-bit lane, the low half
+// multiplies the real part of B and the high half its imaginary part.
+struct Twiddle {
+    v16 cse, cso;  // (c, s): c br + s bi, for the even lanes and the odd lanes
+    v16 sce, sco;  // (-s, c): c bi - s br
+};
+
+// r15 of the rounded 32-bit sums of the even lanes (pe) and the odd lanes
+// (po), back in lane order: pe and po already hold p + 2^14 (see dot()).
+// Even: (p + 2^14) >> 15 in the low half; odd: (p + 2^14) << 1 puts bits
+// 15..30 of the sum, the same 16 bits, in the high half.
+[[gnu::always_inline]] inline v16 round(v16 pe, v16 po) {
+    return _mm256_blend_epi16(_mm256_srai_epi32(pe, 15), _mm256_slli_epi32(po, 1), 0xAA);
+}
+
+// t1 = r15(c br + s bi), t2 = r15(c bi - s br) in all 16 lanes. The products
+// are summed exactly in 32 bits by dot(); even and odd lanes go through
+// separate 32-bit vectors so that the results land back in lane order, and
+// only the low 16 bits of each rounded sum are kept (no saturation).
+[[gnu::always_inline]] inline void cmul(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
+    const v16 ev = _mm256_blend_epi16(br, _mm256_slli_epi32(bi, 16), 0xAA);
+    const v16 od = _mm256_blend_epi16(_mm256_srli_epi32(br, 16), bi, 0xAA);
+    t1 = round(dot(ev, w.cse), dot(od, w.cso));
+    t2 = round(dot(ev, w.sce), dot(od, w.sco));
+}
+
+// (lo, hi) in every 32-bit lane.
+[[gnu::always_inline]] inline v16 pair(int16_t lo, int16_t hi) {
+    const uint32_t v = static_cast<uint16_t>(lo) | static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16;
+    return _mm256_set1_epi32(static_cast<int32_t>(v));
+}
+
+[[gnu::always_inline]] inline Twiddle broadcast(int16_t c, int16_t s) {
+    const v16 cs = pair(c, s), sc = pair(static_cast<int16_t>(-s), c);
+    return {cs, cs, sc, sc};
+}
+
+// Twiddles of the in-place stages, sub-length n = 64 .. 1024: block b of
+// stage n serves butterflies i = 16 b + 1 .. 16 b + 16 and sits at index
+// n / 64 - 1 + b. The sixteenth lane of a group's last block (i = n/4) is
+// the zero-frequency butterfly, done apart; its twiddle is 0.
+struct Twiddles {
+    Twiddle t[31];
+    // Stages 3 to 6 of the row phase, the same in every lane: butterfly i
+    // of sub-length 8, 16, 32, 64 at index i - 1, i + 0, i + 3, i + 10.
+    Twiddle col[26];
+    // The in-place stage of sub-length 32: butterflies i = 1 .. 8 in lanes
+    // 0 .. 7 of each 128-bit half (i = 8, done apart, has twiddle 0).
+    Twiddle t32;
+};
+
+Twiddles maketw() {
+    Twiddles r{};
+    const int16_t* sine = tables().sine;
+    for (int n = 64; n <= 1024; n *= 2) {
+        const int d = 1024 / n;
+        for (int b = 0; b < n / 64; ++b) {
+            alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
+            for (int l = 0; l < 16; ++l) {
+                const int j = (16 * b + 1 + l) * d;
+                const int16_t c = j < 256 ? sine[j + 256] : 0;
+                const int16_t s = j < 256 ? sine[j] : 0;
+                // lane l pairs with 32-bit lane l / 2 of the even or odd vector
+                int16_t* cs = l % 2 ? cso : cse;
+                int16_t* sc = l % 2 ? sco : sce;
+                cs[(l / 2) * 2] = c;
+                cs[(l / 2) * 2 + 1] = s;
+                sc[(l / 2) * 2] = static_cast<int16_t>(-s);
+                sc[(l / 2) * 2 + 1] = c;
+            }
+            r.t[n / 64 - 1 + b] = {load(cse), load(cso), load(sce), load(sco)};
+        }
+    }
+    {
+        alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
+        for (int l = 0; l < 16; ++l) {
+            const int j = (l % 8 + 1) * 32;
+            const int16_t c = j < 256 ? sine[j + 256] : 0;
+            const int16_t s = j < 256 ? sine[j] : 0;
+            int16_t* cs = l % 2 ? cso : cse;
+            int16_t* sc = l % 2 ? sco : sce;
+            cs[(l / 2) * 2] = c;
+            cs[(l / 2) * 2 + 1] = s;
+            sc[(l / 2) * 2] = static_cast<int16_t>(-s);
+            sc[(l / 2) * 2 + 1] = c;
+        }
+        r.t32 = {load(cse), load(cso), load(sce), load(sco)};
+    }
+    for (int n = 8, at = 0; n <= 64; at += n / 4 - 1, n *= 2)
+        for (int i = 1; i < n / 4; ++i)
+            r.col[at + i - 1] = broadcast(sine[i * (1024 / n) + 256], sine[i * (1024 / n)]);
+    return r;
+}
+
+const Twiddles& twiddles() {
+    static const Twiddles tw = maketw();
+    return tw;
+}
+
+// In-lane 8 x 8 transpose of 16-bit values: a[k] lane (half, c) becomes
+// t[c] lane (half, k), separately in each 128-bit half.
+[[gnu::always_inline]] inline void transpose8(const v16* a, v16* t) {
+    v16 b[8], c[8];
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        b[2 * k] = _mm256_unpacklo_epi16(a[2 * k], a[2 * k + 1]);
+        b[2 * k + 1] = _mm256_unpackhi_epi16(a[2 * k], a[2 * k + 1]);
+    }
+#pragma GCC unroll 2
+    for (int k = 0; k < 2; ++k) {
+        const int o = 4 * k;
+        c[o] = _mm256_unpacklo_epi32(b[o], b[o + 2]);
+        c[o + 1] = _mm256_unpackhi_epi32(b[o], b[o + 2]);
+        c[o + 2] = _mm256_unpacklo_epi32(b[o + 1], b[o + 3]);
+        c[o + 3] = _mm256_unpackhi_epi32(b[o + 1], b[o + 3]);
+    }
+#pragma GCC unroll 4
+    for (int k = 0; k < 4; ++k) {
+        t[2 * k] = _mm256_unpacklo_epi64(c[k], c[k + 4]);
+        t[2 * k + 1] = _mm256_unpackhi_epi64(c[k], c[k + 4]);
+    }
+}
+
+// 16 x 16 transpose: out[c] lane e = rows[e] lane c.
+[[gnu::always_inline]] inline void transpose16(const v16* rows, v16* out) {
+    v16 t[8], u[8];
+    transpose8(rows, t);
+    transpose8(rows + 8, u);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) {
+        out[k] = _mm256_permute2x128_si256(t[k], u[k], 0x20);
+        out[k + 8] = _mm256_permute2x128_si256(t[k], u[k], 0x31);
+    }
+}
+
+// One stage of sub-length n (8 .. 64) over the r rows; tw holds the
+// twiddles of butterflies 1 .. n/4 - 1. Indices are constants after
+// unrolling, so the rows stay in registers or fixed stack slots.
+template <int r, int n>
+[[gnu::always_inline]] inline void rowstage(v16* v, const Twiddle* tw) {
+    constexpr int hn = n / 2, qn = n / 4;
+    const v16 zero = _mm256_setzero_si256();
+#pragma GCC unroll 8
+    for (int g = 0; g < r; g += n) {
+        const v16 a = v[g], b = v[g + hn];
+        v[g] = hadd(a, b);
+        v[g + hn] = hsub(a, b);
+        v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
+        v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
+#pragma GCC unroll 16
+        for (int i = 1; i < qn; ++i) {
+            const v16 ar = v[g + i], ai = v[g + hn - i];
+            v16 t1, t2;
+            cmul(v[g + hn + i], v[g + n - i], tw[i - 1], t1, t2);
+            v[g + i] = hadd(ar, t1);
+            v[g + hn - i] = hsub(ar, t1);
+            v[g + hn + i] = hsub(t2, ai);
+            v[g + n - i] = hadd(ai, t2);
+        }
+    }
+}
+
+// The first log2 r stages (r = 16, 32 or 64 rows) for the 16 columns
+// col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
+// are computed and dropped), then the columns written to X.
+template <int r>
+void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
+    v16 v[r];
+    // Element e is row rev(e) over log2 r bits; d.rev[e] is that times cols.
+#pragma GCC unroll 64
+    for (int e = 0; e < r; ++e) v[e] = load(d.in + d.rev[e] + col);
+
+#pragma GCC unroll 32
+    for (int e = 0; e < r; e += 2) {
+        const v16 a = v[e], b = v[e + 1];
+        v[e] = hadd(a, b);
+        v[e + 1] = hsub(a, b);
+    }
+    const v16 zero = _mm256_setzero_si256();
+#pragma GCC unroll 16
+    for (int g = 0; g < r; g += 4) {
+        const v16 a = v[g], b = v[g + 2];
+        v[g] = hadd(a, b);
+        v[g + 2] = hsub(a, b);
+        v[g + 1] = _mm256_srai_epi16(v[g + 1], 1);
+        v[g + 3] = hsub(zero, v[g + 3]);
+    }
+    rowstage<r, 8>(v, tw.col);
+    rowstage<r, 16>(v, tw.col + 1);
+    if constexpr (r >= 32) rowstage<r, 32>(v, tw.col + 4);
+    if constexpr (r == 64) rowstage<r, 64>(v, tw.col + 11);
+
+    // Column c holds sub-transform j = rev(c) (over log2n - log2 r bits),
+    // which belongs at X[r j .. r j + r - 1]; rev(c) = d.rev[r c].
+    v16 t[r / 16][16];
+#pragma GCC unroll 4
+    for (int q = 0; q < r / 16; ++q) transpose16(v + 16 * q, t[q]);
+    const int last = cols - col < 16 ? cols - col : 16;
+    for (int l = 0; l < last; ++l) {
+        int16_t* dst = x + r * d.rev[r * (col + l)];
+#pragma GCC unroll 4
+        for (int q = 0; q < r / 16; ++q) store(dst + 16 * q, t[q][l]);
+    }
+}
+
+// One stage of sub-length n >= 64 in place over X[0..len-1], sixteen
+// butterflies of one group at a time; with copy, every value written to X
+// is also written to the same place of y.
+template <bool copy>
+void stage(int16_t* x, int16_t* y, int n, int len, const Twiddle* t) {
+    const int hn = n / 2, qn = n / 4;
+    const auto put = [&](int at, v16 v) {
+        store(x + at, v);
+        if constexpr (copy) store(y + at, v);
+    };
+    for (int g = 0; g < len; g += n) {
+        const int16_t* p = x + g;
+        // Zero-frequency butterfly, from the old values, written last:
+        // the last block's sixteenth lane overwrites its places.
+        const int16_t a = p[0], b = p[hn];
+        const int16_t z0 = h(a + b), z1 = h(a - b);
+        const int16_t zq = static_cast<int16_t>(p[qn] >> 1), zhq = h(-p[hn + qn]);
+#pragma GCC unroll 2
+        for (int b16 = 0; b16 < qn; b16 += 16) {
+            // Butterflies i = b16 + 1 .. b16 + 16.
+            const v16 ar = load(p + b16 + 1);
+            const v16 ai = reverse(load(p + hn - b16 - 16));
+            const v16 br = load(p + hn + b16 + 1);
+            const v16 bi = reverse(load(p + n - b16 - 16));
+            v16 t1, t2;
+            cmul(br, bi, t[b16 / 16], t1, t2);
+            put(g + b16 + 1, hadd(ar, t1));
+            put(g + hn - b16 - 16, reverse(hsub(ar, t1)));
+            put(g + hn + b16 + 1, hsub(t2, ai));
+            put(g + n - b16 - 16, reverse(hadd(ai, t2)));
+        }
+        const auto put1 = [&](int at, int16_t v) {
+            x[at] = v;
+            if constexpr (copy) y[at] = v;
+        };
+        put1(g, z0);
+        put1(g + hn, z1);
+        put1(g + qn, zq);
+        put1(g + hn + qn, zhq);
+    }
+}
+
+// Two 128-bit halves from p and q, or to them.
+[[gnu::always_inline]] inline v16 load2(const int16_t* p, const int16_t* q) {
+    return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q), reinterpret_cast<const __m128i*>(p));
+}
+[[gnu::always_inline]] inline void store2(int16_t* p, int16_t* q, v16 v) {
+    _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(q), reinterpret_cast<__m128i*>(p), v);
+}
+
+// Lanes reversed within each 128-bit half.
+[[gnu::always_inline]] inline v16 reverse8(v16 v) {
+    const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_shuffle_epi8(v, m);
+}
+
+// The stage of sub-length 32 in place over X[0..len-1]: two groups at a
+// time, one per 128-bit half, butterflies i = 1 .. 8 of a group in its
+// half's lanes. As in stage(), lane i = 8 writes places of the
+// zero-frequency butterfly, which is done apart and written last.
+void stage32(int16_t* x, int len, const Twiddle& t) {
+    for (int g = 0; g < len; g += 64) {
+        int16_t* p = x + g;
+        int16_t* q = p + 32;
+        int16_t z[2][4];
+        for (int k = 0; k < 2; ++k) {
+            const int16_t* r = p + 32 * k;
+            z[k][0] = h(r[0] + r[16]);
+            z[k][1] = h(r[0] - r[16]);
+            z[k][2] = static_cast<int16_t>(r[8] >> 1);
+            z[k][3] = h(-r[24]);
+        }
+        const v16 ar = load2(p + 1, q + 1);
+        const v16 ai = reverse8(load2(p + 8, q + 8));
+        const v16 br = load2(p + 17, q + 17);
+        const v16 bi = reverse8(load2(p + 24, q + 24));
+        v16 t1, t2;
+        cmul(br, bi, t, t1, t2);
+        store2(p + 1, q + 1, hadd(ar, t1));
+        store2(p + 8, q + 8, reverse8(hsub(ar, t1)));
+        store2(p + 17, q + 17, hsub(t2, ai));
+        store2(p + 24, q + 24, reverse8(hadd(ai, t2)));
+        for (int k = 0; k < 2; ++k) {
+            int16_t* r = p + 32 * k;
+            r[0] = z[k][0];
+            r[16] = z[k][1];
+            r[8] = z[k][2];
+            r[24] = z[k][3];
+        }
+    }
+}
+
+// Stages of sub-length first .. len in place over X (first >= 64); the
+// last one also writes its values to out, which ends as a copy of X.
+void stages(int16_t* x, int first, int len, int16_t* out) {
+    const Twiddles& tw = twiddles();
+    for (int n = first; n < len; n *= 2) stage<false>(x, nullptr, n, len, tw.t + n / 64 - 1);
+    stage<true>(x, out, len, len, tw.t + len / 64 - 1);
+}
+
+// Per-sample window of the current length and kind: sample i and its
+// mirror n - 1 - i share T[i * 1024 / n].
+void buildwin(Dsp& d, const int16_t* t) {
+    const int n = d.n, step = 1024 / n;
+    for (int i = 0; i < n / 2; ++i) d.wtab[i] = d.wtab[n - 1 - i] = t[i * step];
+    d.wlen = d.n;
+    d.wkind = d.kind;
+}
+
+// rfft on the vector path: window, row phase, in-place stages.
+void rfftvec(Dsp& d, int16_t* block) {
+    const int n = d.n;
+    if (const int16_t* t = window(d.kind)) {
+        if (d.wlen != n || d.wkind != d.kind) buildwin(d, t);
+        for (int i = 0; i < n; i += 16) store(d.in + i, _mm256_mulhrs_epi16(load(block + i), load(d.wtab + i)));
+    } else {
+        std::memcpy(d.in, block, sizeof(int16_t) * n);
+    }
+
+    // 1024 points: 64 rows of 16 columns, one vector wide; 256 points: 16
+    // rows of 16 columns; the other lengths: 32 rows of up to 16 columns.
+    const Twiddles& tw = twiddles();
+    if (n == 1024) {
+        columns<64>(d, 16, 0, d.x, tw);
+        stages(d.x, 128, n, block);
+    } else if (n == 256) {
+        columns<16>(d, 16, 0, d.x, tw);
+        stage32(d.x, n, tw.t32);
+        stages(d.x, 64, n, block);
+    } else {
+        columns<32>(d, n / 32, 0, d.x, tw);
+        stages(d.x, 64, n, block);
+    }
+}
+
+}  // namespace
