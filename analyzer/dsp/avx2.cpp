@@ -142,6 +142,7 @@ template <int len>
 }  // namespace
 
 void rfftav(Dsp& d, int16_t* block) { rfftvec(d, block); }
+void cepav(Dsp& d, int16_t* block) { cepvec(d, block); }
 
 // Reads the transform straight from block, 32 bins at a time from bin 0,
 // copying it to d.x as it goes (the plain code's copy); each group's

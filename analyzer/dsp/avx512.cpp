@@ -110,6 +110,7 @@ const LogTable& logtable() {
 }  // namespace
 
 void rfft512(Dsp& d, int16_t* block) { rfftvec(d, block); }
+void cep512(Dsp& d, int16_t* block) { cepvec(d, block); }
 
 // Bins k0 .. k0 + 31 at a time from bin 0, read straight from block and
 // copied to d.x as they go (the plain code's copy). re holds the real parts

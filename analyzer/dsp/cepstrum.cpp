@@ -1,6 +1,7 @@
 // Cepstrum: a second unwindowed transform of the weighted log spectrum.
 #include "dsp/cepstrum.h"
 
+#include "dsp/detail.h"
 #include "dsp/fft.h"
 
 namespace tarvo {
@@ -11,12 +12,20 @@ void cepstr(Dsp& d, int16_t* block, int16_t jwdw) {
     pwrlog(d, block);
 
     // Heights 28..400 become 560..8000, inside the transform's input range;
-    // the imaginary parts left in the upper half are dropped.
-    for (int k = 0; k < hn; ++k) block[k] = static_cast<int16_t>(20 * block[k]);
-    for (int k = hn; k < n; ++k) block[k] = 0;
-
+    // the imaginary parts left in the upper half are dropped. The vector
+    // paths weight the block as they copy it for the transform, and leave
+    // out the first stage's sums with the zero upper half.
     fftwin(d, 0);
-    rfft(d, block);
+    const int16_t path = detail::pathof(d);
+    if (path == kPathAvx512) {
+        detail::cep512(d, block);
+    } else if (path == kPathAvx2) {
+        detail::cepav(d, block);
+    } else {
+        for (int k = 0; k < hn; ++k) block[k] = static_cast<int16_t>(20 * block[k]);
+        for (int k = hn; k < n; ++k) block[k] = 0;
+        rfft(d, block);
+    }
     fftwin(d, static_cast<int16_t>(jwdw - 1));
     pwrlog(d, block);
 }

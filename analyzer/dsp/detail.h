@@ -54,10 +54,14 @@ void pwrsc(Dsp& d, int16_t* block);
 // AVX2 code; only called when the processor has AVX2 and n is one of the
 // five lengths with rev built for it.
 void rfftav(Dsp& d, int16_t* block);
+// The cepstrum's second transform, window none: block[0..n/2-1] times 20,
+// block[n/2..] zeroed, then rfft of it, as cepstr does in plain code.
+void cepav(Dsp& d, int16_t* block);
 void pwrav(Dsp& d, int16_t* block);
 // AVX-512 code, under the same conditions with AVX-512 BW, VL, CD, VBMI
 // and VNNI.
 void rfft512(Dsp& d, int16_t* block);
+void cep512(Dsp& d, int16_t* block);
 void pwr512(Dsp& d, int16_t* block);
 
 }  // namespace tarvo::detail

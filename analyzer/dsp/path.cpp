@@ -33,10 +33,17 @@ int16_t pathof(const Dsp& d) {
 
 #ifndef TARVO_DSP_AVX2
 void rfftav(Dsp& d, int16_t* block) { rfftsc(d, block); }
+void cepav(Dsp& d, int16_t* block) {
+    const int n = d.n;
+    for (int k = 0; k < n / 2; ++k) block[k] = static_cast<int16_t>(20 * block[k]);
+    for (int k = n / 2; k < n; ++k) block[k] = 0;
+    rfftsc(d, block);
+}
 void pwrav(Dsp& d, int16_t* block) { pwrsc(d, block); }
 #endif
 #ifndef TARVO_DSP_AVX512
 void rfft512(Dsp& d, int16_t* block) { rfftav(d, block); }
+void cep512(Dsp& d, int16_t* block) { cepav(d, block); }
 void pwr512(Dsp& d, int16_t* block) { pwrav(d, block); }
 #endif
 

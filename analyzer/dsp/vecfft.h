@@ -182,19 +182,25 @@ template <int r, int n>
 
 // The first log2 r stages (r = 16, 32 or 64 rows) for the 16 columns
 // col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
-// are computed and dropped), then the columns written to X.
-template <int r>
+// are computed and dropped), then the columns written to X. With low, the
+// upper half of the input is zero: the odd elements (rows r/2 .. r - 1)
+// are not loaded, and the first stage gives h(a) twice.
+template <int r, bool low = false>
 void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
     v16 v[r];
     // Element e is row rev(e) over log2 r bits; d.rev[e] is that times cols.
 #pragma GCC unroll 64
-    for (int e = 0; e < r; ++e) v[e] = load(d.in + d.rev[e] + col);
+    for (int e = 0; e < r; e += low ? 2 : 1) v[e] = load(d.in + d.rev[e] + col);
 
 #pragma GCC unroll 32
     for (int e = 0; e < r; e += 2) {
-        const v16 a = v[e], b = v[e + 1];
-        v[e] = hadd(a, b);
-        v[e + 1] = hsub(a, b);
+        if constexpr (low) {
+            v[e] = v[e + 1] = _mm256_srai_epi16(v[e], 1);
+        } else {
+            const v16 a = v[e], b = v[e + 1];
+            v[e] = hadd(a, b);
+            v[e + 1] = hsub(a, b);
+        }
     }
     const v16 zero = _mm256_setzero_si256();
 #pragma GCC unroll 16
@@ -333,6 +339,27 @@ void buildwin(Dsp& d, const int16_t* t) {
     d.wkind = d.kind;
 }
 
+// Row phase and in-place stages of rfft over d.in, into d.x and block;
+// low: the upper half of d.in is zero.
+template <bool low>
+void transform(Dsp& d, int16_t* block) {
+    // 1024 points: 64 rows of 16 columns, one vector wide; 256 points: 16
+    // rows of 16 columns; the other lengths: 32 rows of up to 16 columns.
+    const int n = d.n;
+    const Twiddles& tw = twiddles();
+    if (n == 1024) {
+        columns<64, low>(d, 16, 0, d.x, tw);
+        stages(d.x, 128, n, block);
+    } else if (n == 256) {
+        columns<16, low>(d, 16, 0, d.x, tw);
+        stage32(d.x, n, tw.t32);
+        stages(d.x, 64, n, block);
+    } else {
+        columns<32, low>(d, n / 32, 0, d.x, tw);
+        stages(d.x, 64, n, block);
+    }
+}
+
 // rfft on the vector path: window, row phase, in-place stages.
 void rfftvec(Dsp& d, int16_t* block) {
     const int n = d.n;
@@ -342,21 +369,25 @@ void rfftvec(Dsp& d, int16_t* block) {
     } else {
         std::memcpy(d.in, block, sizeof(int16_t) * n);
     }
+    transform<false>(d, block);
+}
 
-    // 1024 points: 64 rows of 16 columns, one vector wide; 256 points: 16
-    // rows of 16 columns; the other lengths: 32 rows of up to 16 columns.
-    const Twiddles& tw = twiddles();
-    if (n == 1024) {
-        columns<64>(d, 16, 0, d.x, tw);
-        stages(d.x, 128, n, block);
-    } else if (n == 256) {
-        columns<16>(d, 16, 0, d.x, tw);
-        stage32(d.x, n, tw.t32);
-        stages(d.x, 64, n, block);
-    } else {
-        columns<32>(d, n / 32, 0, d.x, tw);
-        stages(d.x, 64, n, block);
+// The cepstrum's second transform (window none): heights in block[0..n/2-1]
+// times 20 and the upper half zeroed, into block and d.in in one pass, then
+// rfft of that.
+void cepvec(Dsp& d, int16_t* block) {
+    const int n = d.n, hn = n / 2;
+    const v16 twenty = _mm256_set1_epi16(20), zero = _mm256_setzero_si256();
+    for (int i = 0; i < hn; i += 16) {
+        const v16 v = _mm256_mullo_epi16(load(block + i), twenty);
+        store(block + i, v);
+        store(d.in + i, v);
     }
+    for (int i = hn; i < n; i += 16) {
+        store(block + i, zero);
+        store(d.in + i, zero);
+    }
+    transform<true>(d, block);
 }
 
 }  // namespace

@@ -45,6 +45,39 @@ TEST_P(VectorPath, SameBitsAsScalar) {
     }
 }
 
+// The cepstrum's second transform (weighting by 20, zero upper half, rfft
+// without window, fused on the vector paths) on arbitrary blocks: the
+// weighting wraps in 16 bits and the butterflies wrap as well.
+TEST_P(VectorPath, CepstrumTransformSameBitsAsScalar) {
+    std::mt19937 gen(54);
+    for (const auto len : test::kLengths) {
+        for (int16_t kind = 0; kind <= 2; ++kind) {
+            SCOPED_TRACE(testing::Message() << "n " << len.n << " kind " << kind);
+            auto s = test::module(kPathScalar, len, kind);
+            auto v = test::module(GetParam(), len, kind);
+            for (int rep = 0; rep < 20; ++rep) {
+                const bool full = rep % 2 == 0;
+                auto a = test::padded(test::randblock(gen, len.n, full ? -32768 : 28, full ? 32767 : 400));
+                auto b = a;
+                for (int k = 0; k < len.n / 2; ++k) a[k] = static_cast<int16_t>(20 * a[k]);
+                std::fill(a.begin() + len.n / 2, a.begin() + len.n, int16_t{0});
+                fftwin(*s, 0);
+                rfft(*s, a.data());
+                fftwin(*v, 0);
+                if (GetParam() == kPathAvx512)
+                    detail::cep512(*v, b.data());
+                else
+                    detail::cepav(*v, b.data());
+                ASSERT_EQ(a, b) << rep;
+                ASSERT_TRUE(std::equal(s->in, s->in + len.n, v->in)) << rep;
+                ASSERT_TRUE(std::equal(s->x, s->x + len.n, v->x)) << rep;
+                fftwin(*s, kind);
+                fftwin(*v, kind);
+            }
+        }
+    }
+}
+
 // pwrlog on arbitrary blocks, not only transforms: values down to -32768
 // give powers up to 2^31, and their three-frame sums wrap in 32 bits.
 TEST_P(VectorPath, PowerOfArbitraryBlocks) {
