@@ -122,10 +122,7 @@ void cep512(Dsp& d, int16_t* block) { cepvec(d, block); }
 void pwr512(Dsp& d, int16_t* block) {
     const int n = d.n, hn = n / 2;
     int16_t* x = d.x;
-    d.slot = static_cast<int16_t>(d.slot == 2 ? 0 : d.slot + 1);
-    uint32_t* p = d.hist[d.slot];
-    const uint32_t* o1 = d.hist[d.slot == 2 ? 0 : d.slot + 1];
-    const uint32_t* o2 = d.hist[d.slot == 0 ? 2 : d.slot - 1];
+    const auto [p, o1, o2] = nextslot(d);
     const bool avg = d.avg == 1;
     const LogTable& lt = logtable();
     x[hn] = block[hn];  // the one entry no group reads

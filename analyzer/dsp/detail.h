@@ -44,6 +44,18 @@ inline int16_t height(uint32_t q, const int16_t* logt) {
     return static_cast<int16_t>(112 + 12 * s - logt[q >> s]);
 }
 
+// The history slots of one pwrlog: the current slot advanced to the next
+// one, p that slot (written this frame), o1 and o2 the other two.
+struct Slots {
+    uint32_t* p;
+    const uint32_t* o1;
+    const uint32_t* o2;
+};
+inline Slots nextslot(Dsp& d) {
+    d.slot = static_cast<int16_t>(d.slot == 2 ? 0 : d.slot + 1);
+    return {d.hist[d.slot], d.hist[d.slot == 2 ? 0 : d.slot + 1], d.hist[d.slot == 0 ? 2 : d.slot - 1]};
+}
+
 // The path that rfft and pwrlog take for this state: kPathScalar, kPathAvx2
 // or kPathAvx512.
 int16_t pathof(const Dsp& d);

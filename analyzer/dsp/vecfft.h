@@ -69,43 +69,35 @@ struct Twiddles {
     Twiddle t32;
 };
 
+// Twiddles of angle j(l) (in units of 2 pi / 1024) in lane l; angles of a
+// quarter turn or more (the lanes done apart) give 0.
+template <class Angle>
+Twiddle bylane(const int16_t* sine, Angle j) {
+    alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
+    for (int l = 0; l < 16; ++l) {
+        const int a = j(l);
+        const int16_t c = a < 256 ? sine[a + 256] : 0;
+        const int16_t s = a < 256 ? sine[a] : 0;
+        // lane l pairs with 32-bit lane l / 2 of the even or odd vector
+        int16_t* cs = l % 2 ? cso : cse;
+        int16_t* sc = l % 2 ? sco : sce;
+        cs[(l / 2) * 2] = c;
+        cs[(l / 2) * 2 + 1] = s;
+        sc[(l / 2) * 2] = static_cast<int16_t>(-s);
+        sc[(l / 2) * 2 + 1] = c;
+    }
+    return {load(cse), load(cso), load(sce), load(sco)};
+}
+
 Twiddles maketw() {
     Twiddles r{};
     const int16_t* sine = tables().sine;
     for (int n = 64; n <= 1024; n *= 2) {
         const int d = 1024 / n;
-        for (int b = 0; b < n / 64; ++b) {
-            alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
-            for (int l = 0; l < 16; ++l) {
-                const int j = (16 * b + 1 + l) * d;
-                const int16_t c = j < 256 ? sine[j + 256] : 0;
-                const int16_t s = j < 256 ? sine[j] : 0;
-                // lane l pairs with 32-bit lane l / 2 of the even or odd vector
-                int16_t* cs = l % 2 ? cso : cse;
-                int16_t* sc = l % 2 ? sco : sce;
-                cs[(l / 2) * 2] = c;
-                cs[(l / 2) * 2 + 1] = s;
-                sc[(l / 2) * 2] = static_cast<int16_t>(-s);
-                sc[(l / 2) * 2 + 1] = c;
-            }
-            r.t[n / 64 - 1 + b] = {load(cse), load(cso), load(sce), load(sco)};
-        }
+        for (int b = 0; b < n / 64; ++b)
+            r.t[n / 64 - 1 + b] = bylane(sine, [=](int l) { return (16 * b + 1 + l) * d; });
     }
-    {
-        alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
-        for (int l = 0; l < 16; ++l) {
-            const int j = (l % 8 + 1) * 32;
-            const int16_t c = j < 256 ? sine[j + 256] : 0;
-            const int16_t s = j < 256 ? sine[j] : 0;
-            int16_t* cs = l % 2 ? cso : cse;
-            int16_t* sc = l % 2 ? sco : sce;
-            cs[(l / 2) * 2] = c;
-            cs[(l / 2) * 2 + 1] = s;
-            sc[(l / 2) * 2] = static_cast<int16_t>(-s);
-            sc[(l / 2) * 2 + 1] = c;
-        }
-        r.t32 = {load(cse), load(cso), load(sce), load(sco)};
-    }
+    r.t32 = bylane(sine, [](int l) { return (l % 8 + 1) * 32; });
     for (int n = 8, at = 0; n <= 64; at += n / 4 - 1, n *= 2)
         for (int i = 1; i < n / 4; ++i)
             r.col[at + i - 1] = broadcast(sine[i * (1024 / n) + 256], sine[i * (1024 / n)]);
