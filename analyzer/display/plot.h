@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-#include "platform/pc.h"
-
 namespace tarvo {
 
 struct Video;

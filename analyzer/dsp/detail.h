@@ -63,11 +63,13 @@ int16_t pathof(const Dsp& d);
 // Plain code, the reference for the others.
 void rfftsc(Dsp& d, int16_t* block);
 void pwrsc(Dsp& d, int16_t* block);
+// The cepstrum's second transform, window none: block[0..n/2-1] times 20,
+// block[n/2..] zeroed, then rfft of it.
+void cepsc(Dsp& d, int16_t* block);
 // AVX2 code; only called when the processor has AVX2 and n is one of the
 // five lengths with rev built for it.
 void rfftav(Dsp& d, int16_t* block);
-// The cepstrum's second transform, window none: block[0..n/2-1] times 20,
-// block[n/2..] zeroed, then rfft of it, as cepstr does in plain code.
+// The same as cepsc.
 void cepav(Dsp& d, int16_t* block);
 void pwrav(Dsp& d, int16_t* block);
 // AVX-512 code, under the same conditions with AVX-512 BW, VL, CD, VBMI

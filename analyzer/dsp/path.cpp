@@ -33,12 +33,7 @@ int16_t pathof(const Dsp& d) {
 
 #ifndef TARVO_DSP_AVX2
 void rfftav(Dsp& d, int16_t* block) { rfftsc(d, block); }
-void cepav(Dsp& d, int16_t* block) {
-    const int n = d.n;
-    for (int k = 0; k < n / 2; ++k) block[k] = static_cast<int16_t>(20 * block[k]);
-    for (int k = n / 2; k < n; ++k) block[k] = 0;
-    rfftsc(d, block);
-}
+void cepav(Dsp& d, int16_t* block) { cepsc(d, block); }
 void pwrav(Dsp& d, int16_t* block) { pwrsc(d, block); }
 #endif
 #ifndef TARVO_DSP_AVX512
