@@ -18,30 +18,25 @@
 
 namespace {
 
-// Twiddle pairs for _mm256_madd_epi16: in each 32-bit lane, the low half
+// Twiddle pairs for _mm256_madd_epi16 on the pairs (br, bi) that
+// _mm256_unpacklo_epi16 (lanes 0..3 and 8..11) and _mm256_unpackhi_epi16
+// (lanes 4..7 and 12..15) make of B: in each 32-bit lane, the low half
 // multiplies the real part of B and the high half its imaginary part.
 struct Twiddle {
-    v16 cse, cso;  // (c, s): c br + s bi, for the even lanes and the odd lanes
-    v16 sce, sco;  // (-s, c): c bi - s br
+    v16 csl, csh;  // (c, s): c br + s bi, for the lanes of unpacklo and of unpackhi
+    v16 scl, sch;  // (-s, c): c bi - s br
 };
 
-// r15 of the rounded 32-bit sums of the even lanes (pe) and the odd lanes
-// (po), back in lane order: pe and po already hold p + 2^14 (see dot()).
-// Even: (p + 2^14) >> 15 in the low half; odd: (p + 2^14) << 1 puts bits
-// 15..30 of the sum, the same 16 bits, in the high half.
-[[gnu::always_inline]] inline v16 round(v16 pe, v16 po) {
-    return _mm256_blend_epi16(_mm256_srai_epi32(pe, 15), _mm256_slli_epi32(po, 1), 0xAA);
-}
-
 // t1 = r15(c br + s bi), t2 = r15(c bi - s br) in all 16 lanes. The products
-// are summed exactly in 32 bits by dot(); even and odd lanes go through
-// separate 32-bit vectors so that the results land back in lane order, and
-// only the low 16 bits of each rounded sum are kept (no saturation).
+// are summed exactly in 32 bits by dot() (which adds 2^14), shifted, and
+// packed back into lane order. The pack saturates, but nothing reaches its
+// limits: B's parts are butterfly outputs within -16384..16383 and
+// c^2 + s^2 <= 32768^2, so each sum is below 2^29.5 and each result below
+// 23171 in magnitude, the low 16 bits that r15 keeps.
 [[gnu::always_inline]] inline void cmul(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
-    const v16 ev = _mm256_blend_epi16(br, _mm256_slli_epi32(bi, 16), 0xAA);
-    const v16 od = _mm256_blend_epi16(_mm256_srli_epi32(br, 16), bi, 0xAA);
-    t1 = round(dot(ev, w.cse), dot(od, w.cso));
-    t2 = round(dot(ev, w.sce), dot(od, w.sco));
+    const v16 lo = _mm256_unpacklo_epi16(br, bi), hi = _mm256_unpackhi_epi16(br, bi);
+    t1 = _mm256_packs_epi32(_mm256_srai_epi32(dot(lo, w.csl), 15), _mm256_srai_epi32(dot(hi, w.csh), 15));
+    t2 = _mm256_packs_epi32(_mm256_srai_epi32(dot(lo, w.scl), 15), _mm256_srai_epi32(dot(hi, w.sch), 15));
 }
 
 // (lo, hi) in every 32-bit lane.
@@ -73,20 +68,22 @@ struct Twiddles {
 // quarter turn or more (the lanes done apart) give 0.
 template <class Angle>
 Twiddle bylane(const int16_t* sine, Angle j) {
-    alignas(32) int16_t cse[16], cso[16], sce[16], sco[16];
+    alignas(32) int16_t csl[16], csh[16], scl[16], sch[16];
     for (int l = 0; l < 16; ++l) {
         const int a = j(l);
         const int16_t c = a < 256 ? sine[a + 256] : 0;
         const int16_t s = a < 256 ? sine[a] : 0;
-        // lane l pairs with 32-bit lane l / 2 of the even or odd vector
-        int16_t* cs = l % 2 ? cso : cse;
-        int16_t* sc = l % 2 ? sco : sce;
-        cs[(l / 2) * 2] = c;
-        cs[(l / 2) * 2 + 1] = s;
-        sc[(l / 2) * 2] = static_cast<int16_t>(-s);
-        sc[(l / 2) * 2 + 1] = c;
+        // lane l (half l / 8, place m in it) pairs in 32-bit lane
+        // 4 (l / 8) + m % 4 of unpacklo (m < 4) or unpackhi
+        const int m = l % 8, at = 2 * (4 * (l / 8) + m % 4);
+        int16_t* cs = m < 4 ? csl : csh;
+        int16_t* sc = m < 4 ? scl : sch;
+        cs[at] = c;
+        cs[at + 1] = s;
+        sc[at] = static_cast<int16_t>(-s);
+        sc[at + 1] = c;
     }
-    return {load(cse), load(cso), load(sce), load(sco)};
+    return {load(csl), load(csh), load(scl), load(sch)};
 }
 
 Twiddles maketw() {
@@ -145,22 +142,34 @@ const Twiddles& twiddles() {
     }
 }
 
-// One stage of sub-length n (8 .. 64) over the r rows; tw holds the
-// twiddles of butterflies 1 .. n/4 - 1. Indices are constants after
-// unrolling, so the rows stay in registers or fixed stack slots.
-template <int r, int n>
+// Row e of the set j (0 .. 4) of the stages of sub-length 16 .. 64: a
+// butterfly of those stages reaches rows whose indices agree mod 8 up to
+// sign, so the rows with e mod 8 = j or -j are closed under them. j = -1
+// stands for all rows.
+constexpr bool inset(int e, int j) { return j < 0 || e % 8 == j || e % 8 == (8 - j) % 8; }
+
+// One stage of sub-length n (8 .. 64) over the rows of set j of the r
+// rows; tw holds the twiddles of butterflies 1 .. n/4 - 1. Indices are
+// constants after unrolling, so the rows stay in registers or fixed stack
+// slots, and the butterflies outside the set drop out.
+template <int r, int n, int j = -1>
 [[gnu::always_inline]] inline void rowstage(v16* v, const Twiddle* tw) {
     constexpr int hn = n / 2, qn = n / 4;
     const v16 zero = _mm256_setzero_si256();
 #pragma GCC unroll 8
     for (int g = 0; g < r; g += n) {
-        const v16 a = v[g], b = v[g + hn];
-        v[g] = hadd(a, b);
-        v[g + hn] = hsub(a, b);
-        v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
-        v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
+        if (inset(g, j)) {
+            const v16 a = v[g], b = v[g + hn];
+            v[g] = hadd(a, b);
+            v[g + hn] = hsub(a, b);
+        }
+        if (inset(g + qn, j)) {
+            v[g + qn] = _mm256_srai_epi16(v[g + qn], 1);
+            v[g + hn + qn] = hsub(zero, v[g + hn + qn]);
+        }
 #pragma GCC unroll 16
         for (int i = 1; i < qn; ++i) {
+            if (!inset(g + i, j)) continue;
             const v16 ar = v[g + i], ai = v[g + hn - i];
             v16 t1, t2;
             cmul(v[g + hn + i], v[g + n - i], tw[i - 1], t1, t2);
@@ -172,18 +181,15 @@ template <int r, int n>
     }
 }
 
-// The first log2 r stages (r = 16, 32 or 64 rows) for the 16 columns
-// col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
-// are computed and dropped), then the columns written to X. With low, the
-// upper half of the input is zero: the odd elements (rows r/2 .. r - 1)
-// are not loaded, and the first stage gives h(a) twice.
-template <int r, bool low = false>
-void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
-    v16 v[r];
-    // Element e is row rev(e) over log2 r bits; d.rev[e] is that times cols.
+// The stages of sub-length 2, 4 and 8 over rows v[0 .. r-1] (a multiple of
+// 8) loaded from the windowed block for the 16 columns from col: row e is
+// element rev(e) over log2 r bits, and d.rev[e] is that times cols. With
+// low, the upper half of the input is zero: the odd elements (rows
+// r/2 .. r - 1) are not loaded, and the first stage gives h(a) twice.
+template <int r, bool low>
+[[gnu::always_inline]] inline void head(const Dsp& d, int col, int e0, v16* v, const Twiddles& tw) {
 #pragma GCC unroll 64
-    for (int e = 0; e < r; e += low ? 2 : 1) v[e] = load(d.in + d.rev[e] + col);
-
+    for (int e = 0; e < r; e += low ? 2 : 1) v[e] = load(d.in + d.rev[e0 + e] + col);
 #pragma GCC unroll 32
     for (int e = 0; e < r; e += 2) {
         if constexpr (low) {
@@ -204,15 +210,50 @@ void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
         v[g + 3] = hsub(zero, v[g + 3]);
     }
     rowstage<r, 8>(v, tw.col);
-    rowstage<r, 16>(v, tw.col + 1);
-    if constexpr (r >= 32) rowstage<r, 32>(v, tw.col + 4);
-    if constexpr (r == 64) rowstage<r, 64>(v, tw.col + 11);
+}
+
+// The stages of sub-length 16 .. r over the rows of set j, from w and back.
+template <int r, int j>
+[[gnu::always_inline]] inline void tail(v16* w, const Twiddles& tw) {
+    v16 v[r];
+#pragma GCC unroll 64
+    for (int e = 0; e < r; ++e)
+        if (inset(e, j)) v[e] = w[e];
+    rowstage<r, 16, j>(v, tw.col + 1);
+    if constexpr (r >= 32) rowstage<r, 32, j>(v, tw.col + 4);
+    if constexpr (r == 64) rowstage<r, 64, j>(v, tw.col + 11);
+#pragma GCC unroll 64
+    for (int e = 0; e < r; ++e)
+        if (inset(e, j)) w[e] = v[e];
+}
+
+// The first log2 r stages (r = 16, 32 or 64 rows) for the 16 columns
+// col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
+// are computed and dropped), then the columns written to X. 16 rows fit
+// the registers and go in one pass; 32 and 64 go in two, through w, so
+// that each pass holds few rows: the stages of sub-length 2 .. 8 eight rows
+// at a time, then those of 16 .. r one set of rows (see inset) at a time.
+template <int r, bool low = false>
+void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
+    v16 w[r];
+    if constexpr (r == 16) {
+        head<16, low>(d, col, 0, w, tw);
+        rowstage<16, 16>(w, tw.col + 1);
+    } else {
+#pragma GCC unroll 8
+        for (int e0 = 0; e0 < r; e0 += 8) head<8, low>(d, col, e0, w + e0, tw);
+        tail<r, 0>(w, tw);
+        tail<r, 1>(w, tw);
+        tail<r, 2>(w, tw);
+        tail<r, 3>(w, tw);
+        tail<r, 4>(w, tw);
+    }
 
     // Column c holds sub-transform j = rev(c) (over log2n - log2 r bits),
     // which belongs at X[r j .. r j + r - 1]; rev(c) = d.rev[r c].
     v16 t[r / 16][16];
 #pragma GCC unroll 4
-    for (int q = 0; q < r / 16; ++q) transpose16(v + 16 * q, t[q]);
+    for (int q = 0; q < r / 16; ++q) transpose16(w + 16 * q, t[q]);
     const int last = cols - col < 16 ? cols - col : 16;
     for (int l = 0; l < last; ++l) {
         int16_t* dst = x + r * d.rev[r * (col + l)];
