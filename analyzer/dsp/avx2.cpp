@@ -36,6 +36,12 @@ using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
                                    14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, m), 0x4E);
 }
+// The same with lane 15 (lane 0 of v) zero.
+[[gnu::always_inline]] inline v16 reversez(v16 v) {
+    const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, -128, -128,
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, m), 0x4E);
+}
 
 // madd of the 16-bit pairs, plus 2^14 in every 32-bit sum.
 [[gnu::always_inline]] inline v16 dot(v16 a, v16 w) {
@@ -54,7 +60,7 @@ struct LogRows {
     v16 row[16];
 };
 
-LogRows makerows() {
+[[gnu::noinline]] LogRows makerows() {
     LogRows r{};
     alignas(32) int8_t b[32];
     for (int h = 0; h < 16; ++h) {
@@ -64,7 +70,7 @@ LogRows makerows() {
     return r;
 }
 
-const LogRows& logrows() {
+[[gnu::always_inline]] inline const LogRows& logrows() {
     static const LogRows lr = makerows();
     return lr;
 }

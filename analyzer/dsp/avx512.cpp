@@ -40,6 +40,9 @@ using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
 [[gnu::always_inline]] inline v16 reverse(v16 v) {
     return _mm256_permutexvar_epi16(_mm256_setr_epi16(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
 }
+[[gnu::always_inline]] inline v16 reversez(v16 v) {
+    return _mm256_maskz_permutexvar_epi16(0x7FFF, _mm256_setr_epi16(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0), v);
+}
 // 2^14 + the madd of the 16-bit pairs, in one instruction.
 [[gnu::always_inline]] inline v16 dot(v16 a, v16 w) { return _mm256_dpwssd_epi32(_mm256_set1_epi32(16384), a, w); }
 
@@ -61,7 +64,7 @@ struct LogTable {
     v32 pick0, pick1;
 };
 
-LogTable maketable() {
+[[gnu::noinline]] LogTable maketable() {
     LogTable r{};
     alignas(64) int8_t b[64];
     for (int j = 0; j < 4; ++j) {
@@ -80,7 +83,7 @@ LogTable maketable() {
     return r;
 }
 
-const LogTable& logtable() {
+[[gnu::always_inline]] inline const LogTable& logtable() {
     static const LogTable t = maketable();
     return t;
 }

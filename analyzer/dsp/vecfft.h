@@ -2,7 +2,7 @@
 // files; each includes it inside its own target region and namespace
 // tarvo::detail, after defining its primitives on v16 (__m256i, 16 signed
 // 16-bit lanes): load, store, hadd, hsub (h() lane by lane), reverse (the 16
-// lanes in reverse order) and dot (madd of 16-bit pairs into 32-bit sums,
+// lanes in reverse order), reversez (the same with lane 15 zero) and dot (madd of 16-bit pairs into 32-bit sums,
 // plus 2^14, the rounding of r15). Include <cstring> before the target
 // region.
 //
@@ -53,26 +53,34 @@ struct Twiddle {
 // Twiddles of the in-place stages, sub-length n = 64 .. 1024: block b of
 // stage n serves butterflies i = 16 b + 1 .. 16 b + 16 and sits at index
 // n / 64 - 1 + b. The sixteenth lane of a group's last block (i = n/4) is
-// the zero-frequency butterfly, done apart; its twiddle is 0.
+// the butterfly of the quarter turn (see kQuarterC).
 struct Twiddles {
     Twiddle t[31];
     // Stages 3 to 6 of the row phase, the same in every lane: butterfly i
     // of sub-length 8, 16, 32, 64 at index i - 1, i + 0, i + 3, i + 10.
     Twiddle col[26];
     // The in-place stage of sub-length 32: butterflies i = 1 .. 8 in lanes
-    // 0 .. 7 of each 128-bit half (i = 8, done apart, has twiddle 0).
+    // 0 .. 7 of each 128-bit half (i = 8 the quarter turn).
     Twiddle t32;
 };
 
-// Twiddles of angle j(l) (in units of 2 pi / 1024) in lane l; angles of a
-// quarter turn or more (the lanes done apart) give 0.
+// The butterfly of the quarter turn, i = n/4, in the last lane of a group's
+// last block: it needs X[g + n/4] / 2 at its first two places and
+// h(-X[g + 3n/4]) at its other two, but the lane reads A's and B's
+// Nyquist entries twice each (br = bi = B, ar = ai = A). With ai's lane
+// zeroed (reversez) and the pair (c, s) = (-1/2, 1/2), t1 = r15(0) = 0 and
+// t2 = r15(-2^15 B) = -B exactly, so the four stores write those values.
+constexpr int16_t kQuarterC = -16384, kQuarterS = 16384;
+
+// Twiddles of angle j(l) (in units of 2 pi / 1024) in lane l; the quarter
+// turn (angle 256) gets the pair kQuarterC, kQuarterS.
 template <class Angle>
 Twiddle bylane(const int16_t* sine, Angle j) {
     alignas(32) int16_t csl[16], csh[16], scl[16], sch[16];
     for (int l = 0; l < 16; ++l) {
         const int a = j(l);
-        const int16_t c = a < 256 ? sine[a + 256] : 0;
-        const int16_t s = a < 256 ? sine[a] : 0;
+        const int16_t c = a < 256 ? sine[a + 256] : kQuarterC;
+        const int16_t s = a < 256 ? sine[a] : kQuarterS;
         // lane l (half l / 8, place m in it) pairs in 32-bit lane
         // 4 (l / 8) + m % 4 of unpacklo (m < 4) or unpackhi
         const int m = l % 8, at = 2 * (4 * (l / 8) + m % 4);
@@ -86,7 +94,8 @@ Twiddle bylane(const int16_t* sine, Angle j) {
     return {load(csl), load(csh), load(scl), load(sch)};
 }
 
-Twiddles maketw() {
+// Out of line, so that twiddles() stays a test of its guard where it is used.
+[[gnu::noinline]] Twiddles maketw() {
     Twiddles r{};
     const int16_t* sine = tables().sine;
     for (int n = 64; n <= 1024; n *= 2) {
@@ -101,7 +110,7 @@ Twiddles maketw() {
     return r;
 }
 
-const Twiddles& twiddles() {
+[[gnu::always_inline]] inline const Twiddles& twiddles() {
     static const Twiddles tw = maketw();
     return tw;
 }
@@ -262,45 +271,49 @@ void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
     }
 }
 
+// Butterflies i = b16 + 1 .. b16 + 16 of the group at X[g] of a stage of
+// sub-length n >= 64, twiddle t; last: the group's last block, whose
+// sixteenth lane is the quarter turn. With copy, every value written to X
+// is also written to the same place of y.
+template <bool copy, bool last>
+[[gnu::always_inline]] inline void block16(int16_t* x, int16_t* y, int g, int n, int b16, const Twiddle& t) {
+    const int hn = n / 2;
+    const int16_t* p = x + g;
+    const auto put = [&](int at, v16 v) {
+        store(x + at, v);
+        if constexpr (copy) store(y + at, v);
+    };
+    const v16 ar = load(p + b16 + 1);
+    const v16 ai = last ? reversez(load(p + hn - b16 - 16)) : reverse(load(p + hn - b16 - 16));
+    const v16 br = load(p + hn + b16 + 1);
+    const v16 bi = reverse(load(p + n - b16 - 16));
+    v16 t1, t2;
+    cmul(br, bi, t, t1, t2);
+    put(g + b16 + 1, hadd(ar, t1));
+    put(g + hn - b16 - 16, reverse(hsub(ar, t1)));
+    put(g + hn + b16 + 1, hsub(t2, ai));
+    put(g + n - b16 - 16, reverse(hadd(ai, t2)));
+}
+
 // One stage of sub-length n >= 64 in place over X[0..len-1], sixteen
 // butterflies of one group at a time; with copy, every value written to X
 // is also written to the same place of y.
 template <bool copy>
 void stage(int16_t* x, int16_t* y, int n, int len, const Twiddle* t) {
     const int hn = n / 2, qn = n / 4;
-    const auto put = [&](int at, v16 v) {
-        store(x + at, v);
-        if constexpr (copy) store(y + at, v);
-    };
     for (int g = 0; g < len; g += n) {
-        const int16_t* p = x + g;
-        // Zero-frequency butterfly, from the old values, written last:
-        // the last block's sixteenth lane overwrites its places.
-        const int16_t a = p[0], b = p[hn];
-        const int16_t z0 = h(a + b), z1 = h(a - b);
-        const int16_t zq = static_cast<int16_t>(p[qn] >> 1), zhq = h(-p[hn + qn]);
-#pragma GCC unroll 2
-        for (int b16 = 0; b16 < qn; b16 += 16) {
-            // Butterflies i = b16 + 1 .. b16 + 16.
-            const v16 ar = load(p + b16 + 1);
-            const v16 ai = reverse(load(p + hn - b16 - 16));
-            const v16 br = load(p + hn + b16 + 1);
-            const v16 bi = reverse(load(p + n - b16 - 16));
-            v16 t1, t2;
-            cmul(br, bi, t[b16 / 16], t1, t2);
-            put(g + b16 + 1, hadd(ar, t1));
-            put(g + hn - b16 - 16, reverse(hsub(ar, t1)));
-            put(g + hn + b16 + 1, hsub(t2, ai));
-            put(g + n - b16 - 16, reverse(hadd(ai, t2)));
+        // The zero-frequency butterfly: no block reads or writes its two
+        // places, so it goes first, plain.
+        const int16_t a = x[g], b = x[g + hn];
+        x[g] = h(a + b);
+        x[g + hn] = h(a - b);
+        if constexpr (copy) {
+            y[g] = x[g];
+            y[g + hn] = x[g + hn];
         }
-        const auto put1 = [&](int at, int16_t v) {
-            x[at] = v;
-            if constexpr (copy) y[at] = v;
-        };
-        put1(g, z0);
-        put1(g + hn, z1);
-        put1(g + qn, zq);
-        put1(g + hn + qn, zhq);
+#pragma GCC unroll 2
+        for (int b16 = 0; b16 < qn - 16; b16 += 16) block16<copy, false>(x, y, g, n, b16, t[b16 / 16]);
+        block16<copy, true>(x, y, g, n, qn - 16, t[qn / 16 - 1]);
     }
 }
 
@@ -318,25 +331,28 @@ void stage(int16_t* x, int16_t* y, int n, int len, const Twiddle* t) {
                                    14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
     return _mm256_shuffle_epi8(v, m);
 }
+// The same with the last lane of each half zero.
+[[gnu::always_inline]] inline v16 reverse8z(v16 v) {
+    const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, -128, -128,
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, -128, -128);
+    return _mm256_shuffle_epi8(v, m);
+}
 
 // The stage of sub-length 32 in place over X[0..len-1]: two groups at a
 // time, one per 128-bit half, butterflies i = 1 .. 8 of a group in its
-// half's lanes. As in stage(), lane i = 8 writes places of the
-// zero-frequency butterfly, which is done apart and written last.
+// half's lanes. As in stage(), lane i = 8 of a half is the quarter turn,
+// and the zero-frequency butterfly goes first, plain.
 void stage32(int16_t* x, int len, const Twiddle& t) {
     for (int g = 0; g < len; g += 64) {
         int16_t* p = x + g;
         int16_t* q = p + 32;
-        int16_t z[2][4];
-        for (int k = 0; k < 2; ++k) {
-            const int16_t* r = p + 32 * k;
-            z[k][0] = h(r[0] + r[16]);
-            z[k][1] = h(r[0] - r[16]);
-            z[k][2] = static_cast<int16_t>(r[8] >> 1);
-            z[k][3] = h(-r[24]);
+        for (int k = 0; k < 64; k += 32) {
+            const int16_t a = p[k], b = p[k + 16];
+            p[k] = h(a + b);
+            p[k + 16] = h(a - b);
         }
         const v16 ar = load2(p + 1, q + 1);
-        const v16 ai = reverse8(load2(p + 8, q + 8));
+        const v16 ai = reverse8z(load2(p + 8, q + 8));
         const v16 br = load2(p + 17, q + 17);
         const v16 bi = reverse8(load2(p + 24, q + 24));
         v16 t1, t2;
@@ -345,20 +361,12 @@ void stage32(int16_t* x, int len, const Twiddle& t) {
         store2(p + 8, q + 8, reverse8(hsub(ar, t1)));
         store2(p + 17, q + 17, hsub(t2, ai));
         store2(p + 24, q + 24, reverse8(hadd(ai, t2)));
-        for (int k = 0; k < 2; ++k) {
-            int16_t* r = p + 32 * k;
-            r[0] = z[k][0];
-            r[16] = z[k][1];
-            r[8] = z[k][2];
-            r[24] = z[k][3];
-        }
     }
 }
 
 // Stages of sub-length first .. len in place over X (first >= 64); the
 // last one also writes its values to out, which ends as a copy of X.
-void stages(int16_t* x, int first, int len, int16_t* out) {
-    const Twiddles& tw = twiddles();
+void stages(int16_t* x, int first, int len, int16_t* out, const Twiddles& tw) {
     for (int n = first; n < len; n *= 2) stage<false>(x, nullptr, n, len, tw.t + n / 64 - 1);
     stage<true>(x, out, len, len, tw.t + len / 64 - 1);
 }
@@ -382,14 +390,14 @@ void transform(Dsp& d, int16_t* block) {
     const Twiddles& tw = twiddles();
     if (n == 1024) {
         columns<64, low>(d, 16, 0, d.x, tw);
-        stages(d.x, 128, n, block);
+        stages(d.x, 128, n, block, tw);
     } else if (n == 256) {
         columns<16, low>(d, 16, 0, d.x, tw);
         stage32(d.x, n, tw.t32);
-        stages(d.x, 64, n, block);
+        stages(d.x, 64, n, block, tw);
     } else {
         columns<32, low>(d, n / 32, 0, d.x, tw);
-        stages(d.x, 64, n, block);
+        stages(d.x, 64, n, block, tw);
     }
 }
 
