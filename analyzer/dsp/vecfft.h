@@ -260,14 +260,19 @@ void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
 
     // Column c holds sub-transform j = rev(c) (over log2n - log2 r bits),
     // which belongs at X[r j .. r j + r - 1]; rev(c) = d.rev[r c].
-    v16 t[r / 16][16];
-#pragma GCC unroll 4
-    for (int q = 0; q < r / 16; ++q) transpose16(w + 16 * q, t[q]);
+    // With all 16 lanes in use the stores are unrolled, so that the
+    // transposed rows stay in registers.
     const int last = cols - col < 16 ? cols - col : 16;
-    for (int l = 0; l < last; ++l) {
-        int16_t* dst = x + r * d.rev[r * (col + l)];
 #pragma GCC unroll 4
-        for (int q = 0; q < r / 16; ++q) store(dst + 16 * q, t[q][l]);
+    for (int q = 0; q < r / 16; ++q) {
+        v16 t[16];
+        transpose16(w + 16 * q, t);
+        if (last == 16) {
+#pragma GCC unroll 16
+            for (int l = 0; l < 16; ++l) store(x + r * d.rev[r * (col + l)] + 16 * q, t[l]);
+        } else {
+            for (int l = 0; l < last; ++l) store(x + r * d.rev[r * (col + l)] + 16 * q, t[l]);
+        }
     }
 }
 
