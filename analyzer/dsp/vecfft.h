@@ -190,15 +190,32 @@ template <int r, int n, int j = -1>
     }
 }
 
+// Where the row phase takes its rows from.
+enum class Rows {
+    in,        // d.in, the windowed block
+    windowed,  // the caller's block times d.wtab, written to d.in as read
+               // (every row whole: 16 columns or more)
+    low,       // d.in with its upper half zero
+};
+
 // The stages of sub-length 2, 4 and 8 over rows v[0 .. r-1] (a multiple of
-// 8) loaded from the windowed block for the 16 columns from col: row e is
-// element rev(e) over log2 r bits, and d.rev[e] is that times cols. With
-// low, the upper half of the input is zero: the odd elements (rows
-// r/2 .. r - 1) are not loaded, and the first stage gives h(a) twice.
-template <int r, bool low>
-[[gnu::always_inline]] inline void head(const Dsp& d, int col, int e0, v16* v, const Twiddles& tw) {
+// 8) for the 16 columns from col, rows e0 .. e0 + r - 1 of the matrix: row
+// e is element rev(e) over log2 r bits, and d.rev[e] is that times cols.
+// With Rows::low the odd elements (rows r/2 .. r - 1 of the whole matrix)
+// are zero: they are not loaded, and the first stage gives h(a) twice.
+template <int r, Rows src>
+[[gnu::always_inline]] inline void head(Dsp& d, const int16_t* block, int col, int e0, v16* v, const Twiddles& tw) {
+    constexpr bool low = src == Rows::low;
 #pragma GCC unroll 64
-    for (int e = 0; e < r; e += low ? 2 : 1) v[e] = load(d.in + d.rev[e0 + e] + col);
+    for (int e = 0; e < r; e += low ? 2 : 1) {
+        const int at = d.rev[e0 + e] + col;
+        if constexpr (src == Rows::windowed) {
+            v[e] = _mm256_mulhrs_epi16(load(block + at), load(d.wtab + at));  // r15(x w)
+            store(d.in + at, v[e]);
+        } else {
+            v[e] = load(d.in + at);
+        }
+    }
 #pragma GCC unroll 32
     for (int e = 0; e < r; e += 2) {
         if constexpr (low) {
@@ -242,15 +259,15 @@ template <int r, int j>
 // the registers and go in one pass; 32 and 64 go in two, through w, so
 // that each pass holds few rows: the stages of sub-length 2 .. 8 eight rows
 // at a time, then those of 16 .. r one set of rows (see inset) at a time.
-template <int r, bool low = false>
-void columns(const Dsp& d, int cols, int col, int16_t* x, const Twiddles& tw) {
+template <int r, Rows src>
+void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const Twiddles& tw) {
     v16 w[r];
     if constexpr (r == 16) {
-        head<16, low>(d, col, 0, w, tw);
+        head<16, src>(d, block, col, 0, w, tw);
         rowstage<16, 16>(w, tw.col + 1);
     } else {
 #pragma GCC unroll 8
-        for (int e0 = 0; e0 < r; e0 += 8) head<8, low>(d, col, e0, w + e0, tw);
+        for (int e0 = 0; e0 < r; e0 += 8) head<8, src>(d, block, col, e0, w + e0, tw);
         tail<r, 0>(w, tw);
         tail<r, 1>(w, tw);
         tail<r, 2>(w, tw);
@@ -385,37 +402,40 @@ void buildwin(Dsp& d, const int16_t* t) {
     d.wkind = d.kind;
 }
 
-// Row phase and in-place stages of rfft over d.in, into d.x and block;
-// low: the upper half of d.in is zero.
-template <bool low>
+// Row phase and in-place stages of rfft, rows from src (see Rows), into
+// d.x and block.
+template <Rows src>
 void transform(Dsp& d, int16_t* block) {
     // 1024 points: 64 rows of 16 columns, one vector wide; 256 points: 16
     // rows of 16 columns; the other lengths: 32 rows of up to 16 columns.
     const int n = d.n;
     const Twiddles& tw = twiddles();
     if (n == 1024) {
-        columns<64, low>(d, 16, 0, d.x, tw);
+        columns<64, src>(d, block, 16, 0, d.x, tw);
         stages(d.x, 128, n, block, tw);
     } else if (n == 256) {
-        columns<16, low>(d, 16, 0, d.x, tw);
+        columns<16, src>(d, block, 16, 0, d.x, tw);
         stage32(d.x, n, tw.t32);
         stages(d.x, 64, n, block, tw);
     } else {
-        columns<32, low>(d, n / 32, 0, d.x, tw);
+        columns<32, src>(d, block, n / 32, 0, d.x, tw);
         stages(d.x, 64, n, block, tw);
     }
 }
 
-// rfft on the vector path: window, row phase, in-place stages.
+// rfft on the vector path: window, row phase, in-place stages. From 512
+// points on, the row phase applies the window as it reads its rows (at 256
+// points that measured no faster; below, rows are narrower than a vector).
 void rfftvec(Dsp& d, int16_t* block) {
     const int n = d.n;
     if (const int16_t* t = window(d.kind)) {
         if (d.wlen != n || d.wkind != d.kind) buildwin(d, t);
+        if (n >= 512) return transform<Rows::windowed>(d, block);
         for (int i = 0; i < n; i += 16) store(d.in + i, _mm256_mulhrs_epi16(load(block + i), load(d.wtab + i)));
     } else {
         std::memcpy(d.in, block, sizeof(int16_t) * n);
     }
-    transform<false>(d, block);
+    transform<Rows::in>(d, block);
 }
 
 // The cepstrum's second transform (window none): heights in block[0..n/2-1]
@@ -433,7 +453,7 @@ void cepvec(Dsp& d, int16_t* block) {
         store(block + i, zero);
         store(d.in + i, zero);
     }
-    transform<true>(d, block);
+    transform<Rows::low>(d, block);
 }
 
 }  // namespace
