@@ -2,11 +2,13 @@
 // (16-bit fixed point, bit-exact), beside floating-point peers that do the
 // same job: a real FFT followed by power and log10 per bin. One block of
 // random samples within -16384..16383, Blackman window, averaging off;
-// beside it the same step with averaging on and the cepstrum frame.
+// beside it the same step with averaging on and the cepstrum frame, and the
+// step paired with FFTW's in one benchmark.
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 #include <kiss_fftr.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -37,22 +39,16 @@ std::vector<int16_t> samples(int n) {
 // What one frame of the fixed-point path does with its block.
 enum class Step { spectrum, averaged, cepstrum };
 
-// path: tarvo::kPathAuto (the fastest this processor runs), kPathScalar or
-// one of the vector paths (skipped where the processor lacks it).
-void fixed(benchmark::State& state, int16_t path, Step step = Step::spectrum) {
-    const int n = static_cast<int>(state.range(0));
-    if (!tarvo::canrun(path)) {
-        state.SkipWithError("this processor lacks the path");
-        return;
+// One block's step on the fixed-point path. path: tarvo::kPathAuto (the
+// fastest this processor runs), kPathScalar or one of the vector paths.
+struct Fixed {
+    Fixed(int n, int16_t path, Step step) : n(n), step(step), src(samples(n)), block(1024) {
+        d->path = path;
+        tarvo::fftsiz(*d, static_cast<int16_t>(n), static_cast<int16_t>(log2of(n)));
+        tarvo::fftwin(*d, 2);
+        tarvo::fftavg(*d, step == Step::averaged ? 1 : 2);
     }
-    auto d = std::make_unique<tarvo::Dsp>();
-    d->path = path;
-    tarvo::fftsiz(*d, static_cast<int16_t>(n), static_cast<int16_t>(log2of(n)));
-    tarvo::fftwin(*d, 2);
-    tarvo::fftavg(*d, step == Step::averaged ? 1 : 2);
-    const auto src = samples(n);
-    std::vector<int16_t> block(1024);
-    for (auto _ : state) {
+    void run() {
         // rfft works in place: each frame starts from a fresh copy, as the
         // analyzer's source fills its block.
         std::memcpy(block.data(), src.data(), sizeof(int16_t) * n);
@@ -65,6 +61,50 @@ void fixed(benchmark::State& state, int16_t path, Step step = Step::spectrum) {
         benchmark::DoNotOptimize(block.data());
         benchmark::ClobberMemory();
     }
+    int n;
+    Step step;
+    std::unique_ptr<tarvo::Dsp> d = std::make_unique<tarvo::Dsp>();
+    std::vector<int16_t> src, block;
+};
+
+// The same job in single-precision floating point: FFTW's real transform
+// (planned with FFTW_MEASURE), then power and log10 per bin.
+struct Fftw {
+    explicit Fftw(int n) : n(n), level(n / 2) {
+        in = fftwf_alloc_real(n);
+        out = fftwf_alloc_complex(n / 2 + 1);
+        plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
+        if (plan == nullptr) throw std::runtime_error("fftwf_plan_dft_r2c_1d failed");
+        const auto src = samples(n);  // after planning: FFTW_MEASURE overwrites in
+        for (int i = 0; i < n; ++i) in[i] = src[i];
+    }
+    ~Fftw() {
+        fftwf_destroy_plan(plan);
+        fftwf_free(out);
+        fftwf_free(in);
+    }
+    Fftw(const Fftw&) = delete;
+    Fftw& operator=(const Fftw&) = delete;
+    void run() {
+        fftwf_execute(plan);
+        peerlog(reinterpret_cast<const float*>(out), n / 2, level.data());
+        benchmark::DoNotOptimize(level.data());
+        benchmark::ClobberMemory();
+    }
+    int n;
+    float* in;
+    fftwf_complex* out;
+    fftwf_plan plan;
+    std::vector<float> level;
+};
+
+void fixed(benchmark::State& state, int16_t path, Step step = Step::spectrum) {
+    if (!tarvo::canrun(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
+    Fixed f(static_cast<int>(state.range(0)), path, step);
+    for (auto _ : state) f.run();
 }
 
 void BM_rfft_pwrlog(benchmark::State& state) { fixed(state, tarvo::kPathAuto); }
@@ -78,23 +118,32 @@ void BM_rfft_pwrlog_avg(benchmark::State& state) { fixed(state, tarvo::kPathAuto
 void BM_cepstr(benchmark::State& state) { fixed(state, tarvo::kPathAuto, Step::cepstrum); }
 
 void BM_fftw_r2c_log10(benchmark::State& state) {
+    Fftw f(static_cast<int>(state.range(0)));
+    for (auto _ : state) f.run();
+}
+
+// rfft + pwrlog and the FFTW step in turn, 64 blocks of each per
+// iteration, so that both meet the same state of a shared machine; the
+// counters give each one's nanoseconds per block and tarvo/fftw, their
+// ratio.
+void BM_paired_fftw(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    float* in = fftwf_alloc_real(n);
-    fftwf_complex* out = fftwf_alloc_complex(n / 2 + 1);
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, in, out, FFTW_MEASURE);
-    if (plan == nullptr) throw std::runtime_error("fftwf_plan_dft_r2c_1d failed");
-    const auto src = samples(n);  // after planning: FFTW_MEASURE overwrites in
-    for (int i = 0; i < n; ++i) in[i] = src[i];
-    std::vector<float> level(n / 2);
+    Fixed ours(n, tarvo::kPathAuto, Step::spectrum);
+    Fftw peer(n);
+    using clock = std::chrono::steady_clock;
+    clock::duration a{}, b{};
     for (auto _ : state) {
-        fftwf_execute(plan);
-        peerlog(reinterpret_cast<const float*>(out), n / 2, level.data());
-        benchmark::DoNotOptimize(level.data());
-        benchmark::ClobberMemory();
+        const auto t0 = clock::now();
+        for (int i = 0; i < 64; ++i) ours.run();
+        const auto t1 = clock::now();
+        for (int i = 0; i < 64; ++i) peer.run();
+        a += t1 - t0;
+        b += clock::now() - t1;
     }
-    fftwf_destroy_plan(plan);
-    fftwf_free(out);
-    fftwf_free(in);
+    const double blocks = 64.0 * static_cast<double>(state.iterations());
+    state.counters["tarvo_ns"] = std::chrono::duration<double, std::nano>(a).count() / blocks;
+    state.counters["fftw_ns"] = std::chrono::duration<double, std::nano>(b).count() / blocks;
+    state.counters["tarvo/fftw"] = std::chrono::duration<double>(a).count() / std::chrono::duration<double>(b).count();
 }
 
 void BM_kiss_fftr_log10(benchmark::State& state) {
@@ -123,6 +172,7 @@ BENCHMARK(BM_rfft_pwrlog_avx512)->Arg(1024)->Arg(256);
 BENCHMARK(BM_rfft_pwrlog_avg)->Arg(1024)->Arg(256);
 BENCHMARK(BM_cepstr)->Arg(1024)->Arg(256);
 BENCHMARK(BM_fftw_r2c_log10)->Arg(1024)->Arg(256);
+BENCHMARK(BM_paired_fftw)->Arg(1024)->Arg(256);
 BENCHMARK(BM_kiss_fftr_log10)->Arg(1024)->Arg(256);
 
 BENCHMARK_MAIN();
