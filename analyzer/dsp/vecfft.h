@@ -2,9 +2,9 @@
 // files; each includes it inside its own target region and namespace
 // tarvo::detail, after defining its primitives on v16 (__m256i, 16 signed
 // 16-bit lanes): load, store, hadd, hsub (h() lane by lane), reverse (the 16
-// lanes in reverse order), reversez (the same with lane 15 zero) and dot (madd of 16-bit pairs into 32-bit sums,
-// plus 2^14, the rounding of r15). Include <cstring> before the target
-// region.
+// lanes in reverse order), reversez (the same with lane 15 zero) and dot
+// (madd of 16-bit pairs into 32-bit sums, plus 2^14, the rounding of r15).
+// Include <cstring> before the target region.
 //
 // The transform runs in two phases. The first stages build sub-transforms
 // of r = 32 points (r = 64 at n = 1024, r = 16 at n = 256): their inputs are
@@ -151,10 +151,10 @@ Twiddle bylane(const int16_t* sine, Angle j) {
     }
 }
 
-// Row e of the set j (0 .. 4) of the stages of sub-length 16 .. 64: a
-// butterfly of those stages reaches rows whose indices agree mod 8 up to
-// sign, so the rows with e mod 8 = j or -j are closed under them. j = -1
-// stands for all rows.
+// True when row e is in set j (0 .. 4) of the stages of sub-length
+// 16 .. 64: a butterfly of those stages reaches rows whose indices agree
+// mod 8 up to sign, so the rows with e mod 8 = j or -j are closed under
+// them. j = -1 stands for all rows.
 constexpr bool inset(int e, int j) { return j < 0 || e % 8 == j || e % 8 == (8 - j) % 8; }
 
 // One stage of sub-length n (8 .. 64) over the rows of set j of the r
@@ -198,11 +198,12 @@ enum class Rows {
     low,       // d.in with its upper half zero
 };
 
-// The stages of sub-length 2, 4 and 8 over rows v[0 .. r-1] (a multiple of
-// 8) for the 16 columns from col, rows e0 .. e0 + r - 1 of the matrix: row
-// e is element rev(e) over log2 r bits, and d.rev[e] is that times cols.
-// With Rows::low the odd elements (rows r/2 .. r - 1 of the whole matrix)
-// are zero: they are not loaded, and the first stage gives h(a) twice.
+// The stages of sub-length 2, 4 and 8 over v[0 .. r-1] (r a multiple of 8)
+// for the 16 columns from col: v[e] is element e0 + e of the columns'
+// sub-transforms, which is row rev(e0 + e) of the matrix (reversed over the
+// bits of its row count); d.rev[e0 + e] is that row times cols. With
+// Rows::low the odd elements (the matrix's lower half of rows) are zero:
+// they are not loaded, and the first stage gives h(a) twice.
 template <int r, Rows src>
 [[gnu::always_inline]] inline void head(Dsp& d, const int16_t* block, int col, int e0, v16* v, const Twiddles& tw) {
     constexpr bool low = src == Rows::low;
