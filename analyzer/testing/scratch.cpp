@@ -67,7 +67,9 @@ std::string slurp(const fs::path& path) {
 }
 
 std::string tempfile(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    // The process id keeps apart tests that run at once and give the same
+    // name (the same test name in two suites, say).
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     std::ofstream(path) << text;
     return path;
 }

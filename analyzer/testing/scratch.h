@@ -43,8 +43,8 @@ private:
 // The whole content of a file; empty when it cannot be read.
 std::string slurp(const std::filesystem::path& path);
 
-// Writes text to the file `name` in the test run's temporary folder
-// (GoogleTest's TempDir) and returns its path.
+// Writes text to the file `name`, prefixed with the process id, in the
+// test run's temporary folder (GoogleTest's TempDir) and returns its path.
 std::string tempfile(const std::string& name, const std::string& text);
 
 }  // namespace tarvo::tst
