@@ -33,6 +33,9 @@ Cellstyle cellstyle(uint8_t attr, bool mono) {
 void cgarender(const uint8_t* mem, ScreenImage& img) {
     img.width = 640;
     img.height = 200;
+    img.from = nullptr;
+    const uint64_t draw = nextdraw();
+    for (int y = 0; y < 200; ++y) img.drawn[y] = draw;
     img.rgb[0] = 0x000000;
     for (int i = 1; i < 16; ++i) img.rgb[i] = 0xFFFFFF;
     uint8_t* out = img.pixels;
@@ -46,6 +49,9 @@ void txtrender(const uint8_t* page, bool mono, const Font& font14, TextCursor cu
                ScreenImage& img) {
     img.width = 640;
     img.height = 350;
+    img.from = nullptr;
+    const uint64_t draw = nextdraw();
+    for (uint64_t& d : img.drawn) d = draw;
     for (int i = 0; i < 16; ++i) img.rgb[i] = egargb(textpal[i]);
     for (int row = 0; row < 25; ++row) {
         for (int col = 0; col < 80; ++col) {

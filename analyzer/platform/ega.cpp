@@ -39,6 +39,7 @@ uint8_t egabus(Ega& e, uint16_t off, EgaOp op, uint8_t data) {
         return match;
     }
 
+    if (e.seq[seqmapmask] & 0x0F) e.stamp[off / egarow] = ++e.writes;
     const int wmode = e.gc[gcmode] & 3;
     const uint8_t mask = e.gc[gcbitmask];
     const uint8_t rot = ror(data, e.gc[gcfunc] & 7);
@@ -113,15 +114,24 @@ uint32_t egargb(uint8_t c) {
 }
 
 void egarender(const Ega& e, ScreenImage& img) {
+    const bool all = img.from != &e || img.width != 640 || img.height != 350;
     img.width = 640;
     img.height = 350;
     for (int i = 0; i < 16; ++i) img.rgb[i] = egargb(e.at[atpal + i]);
-    uint8_t* out = img.pixels;
-    for (int off = 0; off < 350 * 80; ++off, out += 8) {
-        const uint64_t px = bitrow.px[e.plane[0][off]] | bitrow.px[e.plane[1][off]] << 1 |
-                            bitrow.px[e.plane[2][off]] << 2 | bitrow.px[e.plane[3][off]] << 3;
-        std::memcpy(out, &px, 8);
+    const uint64_t draw = nextdraw();
+    for (int y = 0; y < 350; ++y) {
+        if (!all && e.stamp[y] <= img.writes) continue;
+        const int first = 80 * y, last = first + 79;
+        img.drawn[y] = draw;
+        uint8_t* out = img.pixels + 640 * y;
+        for (int off = first; off <= last; ++off, out += 8) {
+            const uint64_t px = bitrow.px[e.plane[0][off]] | bitrow.px[e.plane[1][off]] << 1 |
+                                bitrow.px[e.plane[2][off]] << 2 | bitrow.px[e.plane[3][off]] << 3;
+            std::memcpy(out, &px, 8);
+        }
     }
+    img.from = &e;
+    img.writes = e.writes;
 }
 
 }  // namespace tarvo

@@ -89,6 +89,7 @@ enum : uint16_t {
 };
 
 constexpr int egaplanesz = 65536;
+constexpr int egarow = 80;  // bytes of a row of mode 10h, the span of one write stamp
 
 struct Ega {
     uint8_t seqi = 0;
@@ -102,6 +103,13 @@ struct Ega {
     uint8_t status = 0;   // input status 1, toggled by every read
     uint8_t latch[4] = {};
     uint8_t plane[4][egaplanesz] = {};
+    // Write stamps, for renderers that redraw only what changed: writes
+    // counts the writes that reached a plane (Map Mask not 0), and
+    // stamp[r] holds that count at the last one into bytes
+    // egarow * r .. egarow * (r + 1) - 1, row r of mode 10h. egabus and
+    // egarmw keep them; anything else that changes plane[] must stamp it too.
+    uint64_t writes = 0;
+    uint64_t stamp[(egaplanesz + egarow - 1) / egarow] = {};
 };
 
 enum class EgaOp : uint8_t { read, write };
@@ -131,7 +139,8 @@ uint8_t egain(Ega& e, uint16_t port);
 uint32_t egargb(uint8_t c);
 
 // Mode 10h as the monitor shows it: 640 x 350, pixel values and the
-// attribute palette's colours.
+// attribute palette's colours. When img was last rendered from e, only the
+// rows written since (by the stamps) are drawn again.
 void egarender(const Ega& e, ScreenImage& img);
 
 }  // namespace tarvo

@@ -42,19 +42,25 @@ void egarmw(Ega& e, const Rmws& b) {
     int nd = 0;
     for (int p = 0; p < 4; ++p)
         if (mm & (1 << p)) dst[nd++] = e.plane[p];
+    // Each write is stamped as egabus stamps it.
+    uint64_t* stamp = e.stamp;
+    uint64_t w = e.writes;
     if (nd == 1) {
         uint8_t* d = dst[0];
         for (int i = 0; i < last; ++i) {
             const uint16_t off = offs[i];
             d[off] = static_cast<uint8_t>((src[off] & keep[i]) ^ flip[i]);
+            stamp[off / egarow] = ++w;
         }
     } else if (nd > 1) {
         for (int i = 0; i < last; ++i) {
             const uint16_t off = offs[i];
             const uint8_t v = static_cast<uint8_t>((src[off] & keep[i]) ^ flip[i]);
             for (int k = 0; k < nd; ++k) dst[k][off] = v;
+            stamp[off / egarow] = ++w;
         }
     }
+    e.writes = w;
     viabus(e, b, last);
 }
 

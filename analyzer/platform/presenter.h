@@ -24,7 +24,19 @@ struct ScreenImage {
     // never part of pixels.
     bool cursor = false;
     int cursorx = 0, cursory = 0;    // in screen pixels
+    // Per row, the draw number (nextdraw) of the render that last drew
+    // it, 0 for a row no renderer drew (an image made by hand): two images
+    // whose row has the same nonzero number have the same pixels in it.
+    uint64_t drawn[350] = {};
+    // The EGA that pixels were last rendered from, and its write count
+    // then (see Ega::writes); nullptr when another renderer drew them last.
+    const void* from = nullptr;
+    uint64_t writes = 0;
 };
+
+// A draw number not handed out before: each render takes one for the rows
+// it draws. Renders happen on the machine's one thread.
+uint64_t nextdraw();
 
 struct InputEvent {
     enum Kind : uint8_t { key, motion, down, up, quit };

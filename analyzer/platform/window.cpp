@@ -226,6 +226,7 @@ private:
 
     // What the picture shows now, to find what changed.
     uint8_t shownpx[scrw * ega_h] = {};
+    uint64_t showndraw[ega_h] = {};  // per row, the image's draw number when shownpx took it
     uint32_t shownpal[16] = {};      // 0xFFRRGGBB
     bool shownarrow = false;
     SDL_Rect arrowrect = {0, 0, 0, 0};  // in picture pixels
@@ -476,10 +477,12 @@ void Window::present(const ScreenImage& img)
         const uint8_t* row = img.pixels + y * scrw;
         uint8_t* had = shownpx + y * scrw;
         Span& d = srcdirty[y];
+        const bool same = img.drawn[y] != 0 && img.drawn[y] == showndraw[y];
+        showndraw[y] = img.drawn[y];
         if (all) {
             d = Span{0, dst.w};
             std::memcpy(had, row, scrw);
-        } else if (std::memcmp(row, had, scrw) == 0) {
+        } else if (same || std::memcmp(row, had, scrw) == 0) {
             d = Span{};
             continue;
         } else {

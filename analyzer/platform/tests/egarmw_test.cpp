@@ -1,16 +1,22 @@
 // Batches of frame-buffer read-modify-writes (egarmw, rmwb) against the
 // same accesses one byte at a time through egabus, peekb and pokeb, on
 // random register states and positions: the whole EGA (registers,
-// latches, planes) and memory must come out the same after every batch.
+// latches, planes, write stamps) and memory must come out the same after
+// every batch. Then egarender, which redraws only the rows written since,
+// against a fresh render after such writes.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "platform/cga.h"
 #include "platform/ega.h"
+#include "platform/font.h"
 #include "platform/machine.h"
+#include "platform/presenter.h"
 #include "testing/headless.h"
 
 namespace tarvo {
@@ -118,6 +124,52 @@ TEST(Egarmw, EmptyBatchTouchesNothing) {
     auto before = std::make_unique<Ega>(*e);
     egarmw(*e, Rmws{});
     EXPECT_EQ(std::memcmp(e.get(), before.get(), sizeof(Ega)), 0);
+}
+
+// An image kept from frame to frame, redrawn where the writes went, shows
+// what a fresh render shows: after batches and single writes anywhere in
+// the planes (Map Mask 0 included), after another renderer drew into the
+// image, and after an image of another EGA. Every row whose pixels changed
+// has a new draw number.
+TEST(EgaRender, RedrawnRowsMakeWhatAFreshRenderMakes) {
+    auto e = std::make_unique<Ega>();
+    auto other = std::make_unique<Ega>();
+    auto img = std::make_unique<ScreenImage>();
+    Regrand r;
+    for (auto& pl : e->plane)
+        for (auto& b : pl) b = r.byte();
+    other->plane[3][5] = 0xFF;
+    std::vector<uint8_t> cga(cgasize, 0x55), text(textsize, 0x1F);
+    Font font;
+    egarender(*e, *img);
+    auto before = std::make_unique<ScreenImage>();
+    Batch bt;
+    for (int t = 0; t < 600; ++t) {
+        *before = *img;
+        r.regs(*e);
+        const int span = t % 2 ? 4 : 4096;
+        bt.make(r.rng, static_cast<uint16_t>(r.rng() % (65536 - span + 1)), span);
+        egarmw(*e, bt.rmws());
+        egabus(*e, static_cast<uint16_t>(r.rng()), EgaOp::write, r.byte());
+        if (t % 100 == 30) cgarender(cga.data(), *img);
+        if (t % 100 == 50) txtrender(text.data(), false, font, TextCursor{}, *img);
+        if (t % 100 == 70) egarender(*other, *img);
+        egarender(*e, *img);
+        auto fresh = std::make_unique<ScreenImage>();
+        egarender(*e, *fresh);
+        ASSERT_EQ(std::memcmp(img->pixels, fresh->pixels, sizeof fresh->pixels), 0) << "trial " << t;
+        ASSERT_EQ(std::memcmp(img->rgb, fresh->rgb, sizeof fresh->rgb), 0) << "trial " << t;
+        for (int y = 0; y < 350; ++y) {
+            if (std::memcmp(img->pixels + 640 * y, before->pixels + 640 * y, 640) != 0) {
+                ASSERT_NE(img->drawn[y], before->drawn[y]) << "trial " << t << ", row " << y;
+            }
+        }
+    }
+    // Rows nothing wrote are left as they were.
+    const uint8_t was = img->pixels[640 * 200];
+    img->pixels[640 * 200] ^= 0x0F;
+    egarender(*e, *img);
+    EXPECT_EQ(img->pixels[640 * 200], was ^ 0x0F);
 }
 
 // rmwb on a whole machine: the EGA window, other segments of an EGA

@@ -369,6 +369,9 @@ TEST_F(WindowTest, EachFrameShowsWhatChanged)
 // window (picture and bars) is what a frame drawn afresh shows. The
 // changes are few pixels wide, at the screen's edges and between, in
 // single and adjacent rows, and the cursor moves partly over its old place.
+// Once with images made by hand (no draw numbers), once numbered as a
+// renderer numbers them: new numbers for the rows changed, the old ones
+// for the rest.
 TEST_F(WindowTest, SmallChangesShowAsAFreshFrameWould)
 {
     struct Change {
@@ -405,16 +408,23 @@ TEST_F(WindowTest, SmallChangesShowAsAFreshFrameWould)
         ASSERT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(sdlwin), &r, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4), 0)
             << SDL_GetError();
     };
+    uint64_t serial = 0;  // draw numbers, as nextdraw hands them out
+    for (const bool numbered : {false, true})
     for (const auto& s : sizes) {
         resize(s.winw, s.winh);
         cells(*img, s.rows);
+        for (uint64_t& d : img->drawn) d = numbered ? ++serial : 0;
         win->present(*img);
         for (const Change& c : changes) {
-            SCOPED_TRACE(std::to_string(s.winw) + " x " + std::to_string(s.winh) + ", " + std::to_string(s.rows) +
-                         " rows, change " + std::to_string(&c - changes));
+            SCOPED_TRACE(std::string(numbered ? "numbered, " : "") + std::to_string(s.winw) + " x " +
+                         std::to_string(s.winh) + ", " + std::to_string(s.rows) + " rows, change " +
+                         std::to_string(&c - changes));
+            const uint64_t draw = numbered ? ++serial : 0;
             for (const auto& r : c.r)
-                for (int y = r.y; y < r.y + r.h; ++y)
+                for (int y = r.y; y < r.y + r.h; ++y) {
                     std::memset(img->pixels + y * 640 + r.x, c.v, static_cast<size_t>(r.w));
+                    img->drawn[y] = draw;
+                }
             img->cursor = c.cursor;
             img->cursorx = c.cx;
             img->cursory = c.cy;
