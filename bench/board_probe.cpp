@@ -2,7 +2,7 @@
 // and when the block it shows was complete.
 #include <chrono>
 
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
 
 // Milliseconds from the last sample of the newest block entering the
 // board to the start of the first present that showed it (headless: to

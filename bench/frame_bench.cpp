@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "core/command.h"
-#include "core/input.h"
+#include "core/input/input.h"
 #include "core/loop.h"
 #include "core/panel.h"
 #include "platform/pc.h"

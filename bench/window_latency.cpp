@@ -28,7 +28,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/presenter.h"
+#include "platform/presentation/presenter.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // of its codes, and a file source has its data file open.
 #include <string_view>
 
-#include "config/cmdlin.h"
+#include "config/command_line/command_line.h"
 #include "config/ini.h"
-#include "machine.h"
+#include "headless_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fz::Anl& a = fz::anl();

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/ini.h"
-#include "machine.h"
+#include "headless_pc.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "machine.h"
-#include "sources/datfil.h"
-#include "sources/intfil.h"
+#include "headless_pc.h"
+#include "sources/data_file.h"
+#include "sources/int_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fz::Anl& a = fz::anl();

@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "dsp/realfft.h"
-#include "machine.h"
-#include "sources/datfil.h"
-#include "sources/relfil.h"
+#include "headless_pc.h"
+#include "sources/data_file.h"
+#include "sources/real_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fz::Anl& a = fz::anl();

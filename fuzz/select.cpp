@@ -3,7 +3,7 @@
 // A source chosen is then acquired from once, as the next frame would.
 #include <cstring>
 
-#include "machine.h"
+#include "headless_pc.h"
 #include "sources/select.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

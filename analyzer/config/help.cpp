@@ -2,7 +2,7 @@
 // page at a time under the frame.
 #include "config/help.h"
 
-#include "core/input.h"
+#include "core/input/input.h"
 #include "display/video.h"
 #include "platform/pc.h"
 

@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "platform/pc.h"
-#include "config/conpau.h"
+#include "config/report/console_pause.h"
 
 namespace tarvo {
 

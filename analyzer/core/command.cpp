@@ -1,8 +1,8 @@
 #include "core/command.h"
 
 #include "config/help.h"
-#include "config/prtscr.h"
-#include "core/input.h"
+#include "config/dump.h"
+#include "core/input/input.h"
 #include "core/panel.h"
 #include "platform/pc.h"
 #include "sources/select.h"

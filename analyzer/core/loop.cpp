@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "config/cmdlin.h"
+#include "config/command_line/command_line.h"
 #include "config/ini.h"
 #include "core/command.h"
-#include "core/input.h"
+#include "core/input/input.h"
 #include "core/panel.h"
 #include "core/wave.h"
 #include "dsp/cepstrum.h"

@@ -1,4 +1,4 @@
-#include "core/input.h"
+#include "core/input/input.h"
 #include "core/panel.h"
 #include "display/video.h"
 

@@ -48,7 +48,7 @@ using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
 
 }  // namespace
 
-#include "dsp/vecfft.h"
+#include "dsp/vector_fft.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/pc.h"
-#include "sources/datfil.h"
+#include "sources/data_file.h"
 #include "sources/number.h"
 
 namespace tarvo {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/errbox.h"
-#include "config/conpau.h"
-#include "sources/intfil.h"
-#include "sources/usr.h"
+#include "config/report/error_box.h"
+#include "config/report/console_pause.h"
+#include "sources/int_file.h"
+#include "sources/user_driver.h"
 
 #include "platform/pc.h"
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "sources/adc.h"
-#include "sources/datfil.h"
+#include "sources/board_driver.h"
+#include "sources/data_file.h"
 #include "sources/demo.h"
-#include "sources/relfil.h"
+#include "sources/real_file.h"
 
 namespace tarvo {
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/input.h"
+#include "core/input/input.h"
 #include "display/plot.h"
 #include "display/video.h"
 #include "platform/pc.h"

@@ -20,8 +20,8 @@
 
 #include "config/help.h"
 #include "core/panel.h"
-#include "platform/bda.h"
-#include "core/input.h"
+#include "platform/machine/bus/bios_data.h"
+#include "core/input/input.h"
 #include "platform/pc.h"
 #include "testing/headless.h"
 #include "testing/pixel.h"

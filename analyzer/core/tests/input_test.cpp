@@ -1,6 +1,6 @@
 // Key words from scripted keys, mouse presses and their cells, the mouse
 // presence test, and the cell rectangle test.
-#include "core/input.h"
+#include "core/input/input.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/video.h"
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 

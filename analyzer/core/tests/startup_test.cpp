@@ -8,7 +8,7 @@
 #include <string>
 
 #include "display/video.h"
-#include "platform/ega.h"
+#include "platform/video/ega.h"
 #include "testing/headless.h"
 #include "testing/pixel.h"
 #include "testing/png.h"

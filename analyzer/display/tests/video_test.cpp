@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
 #include "testing/headless.h"
 
 namespace tarvo {

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
 #include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"

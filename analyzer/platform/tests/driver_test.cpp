@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
 #include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"

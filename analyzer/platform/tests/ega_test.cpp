@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/ega.h"
+#include "platform/video/ega.h"
 
 namespace tarvo {
 namespace {

@@ -21,9 +21,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/font.h"
-#include "platform/machine.h"
-#include "platform/script.h"
+#include "platform/video/font.h"
+#include "platform/machine/bus/machine.h"
+#include "platform/input/script.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 

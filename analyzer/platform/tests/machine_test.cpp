@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/bda.h"
-#include "platform/kbd.h"
-#include "platform/machine.h"
+#include "platform/machine/bus/bios_data.h"
+#include "platform/input/bios/keyboard_bios.h"
+#include "platform/machine/bus/machine.h"
+#include "platform/input/bios/mouse_driver.h"
 #include "testing/headless.h"
 
 namespace tarvo {

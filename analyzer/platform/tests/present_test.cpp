@@ -15,10 +15,11 @@
 
 #include <sys/resource.h>
 
-#include "platform/bda.h"
-#include "platform/ega.h"
-#include "platform/machine.h"
-#include "platform/snap.h"
+#include "platform/machine/bus/bios_data.h"
+#include "platform/video/ega.h"
+#include "platform/machine/bus/machine.h"
+#include "platform/video/bios/video_bios.h"
+#include "platform/presentation/snapshot.h"
 #include "testing/headless.h"
 #include "testing/png.h"
 #include "testing/scratch.h"

@@ -16,7 +16,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
 #include "testing/headless.h"
 #include "testing/png.h"
 #include "testing/scratch.h"

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/kbd.h"
-#include "platform/machine.h"
+#include "platform/input/bios/keyboard_bios.h"
+#include "platform/machine/bus/machine.h"
+#include "platform/input/bios/poll.h"
 #include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"

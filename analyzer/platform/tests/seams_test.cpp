@@ -8,7 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/machine/bus/machine.h"
+#include "platform/input/bios/poll.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 

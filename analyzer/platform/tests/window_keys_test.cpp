@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/winkeys.h"
+#include "platform/presentation/window_keys.h"
 
 namespace tarvo {
 namespace {

@@ -12,7 +12,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/presenter.h"
+#include "platform/presentation/presenter.h"
 
 namespace tarvo {
 namespace {

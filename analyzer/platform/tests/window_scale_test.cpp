@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/winscale.h"
+#include "platform/presentation/window_scale.h"
 
 namespace tarvo {
 namespace {

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "sources/intfil.h"
+#include "sources/int_file.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
 

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/input.h"
-#include "platform/machine.h"  // the board's clock, to stall its device
+#include "core/input/input.h"
+#include "platform/machine/bus/machine.h"  // the board's clock, to stall its device
 #include "display/video.h"
 #include "platform/pc.h"
 #include "testing/headless.h"

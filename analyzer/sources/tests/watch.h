@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "config/errbox.h"
+#include "config/report/error_box.h"
 #include "display/video.h"
 #include "platform/pc.h"
 #include "testing/headless.h"

@@ -1,0 +1,147 @@
+// Power on and off, the frame hooks and the machine's configuration from
+// the environment.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/input/bios/poll.h"
+#include "platform/machine/bus/machine.h"
+#include "platform/machine/power_on.h"
+#include "platform/machine/start.h"
+#include "platform/presentation/presenter.h"
+
+namespace tarvo {
+
+namespace {
+
+// the variable is unset.
+std::string envval(const char* name) {
+    const char* s = std::getenv(name);
+    std::string v = s != nullptr ? s : "";
+    const size_t first = v.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return v.substr(first, v.find_last_not_of(" \t") - first + 1);
+}
+
+std::string badval(const char* name, const char* what) {
+    const char* s = std::getenv(name);
+    return std::string(name) + ": bad value \"" + s + "\" (" + what + ")";
+}
+
+bool envnum(const char* name, long& v, std::string& error) {
+    const std::string s = envval(name);
+    if (s.empty()) return true;
+    errno = 0;
+    const long n = std::strtol(s.c_str(), nullptr, 10);
+    if (s.find_first_not_of("0123456789") != std::string::npos || errno != 0) {
+        error = badval(name, "a whole number of frames, 0 or more");
+        return false;
+    }
+    v = n;
+    return true;
+}
+
+bool envflag(const char* name, bool& v, std::string& error) {
+    const std::string s = envval(name);
+    if (s.empty()) return true;
+    if (s != "0" && s != "1") {
+        error = badval(name, "0 or 1");
+        return false;
+    }
+    v = s == "1";
+    return true;
+}
+
+}  // namespace
+
+
+void pcfds() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor: fd itself, those below it being open.
+        const int got = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (got >= 0 && got != fd) {
+            ::dup2(got, fd);
+            ::close(got);
+        }
+    }
+}
+
+bool pccfg(PcConfig& cfg, std::string& error) {
+    const char* v = std::getenv("TARVO_VIDEO");
+    cfg.headless = v != nullptr && std::string(v) == "none";
+    const char* s = std::getenv("TARVO_SCRIPT");
+    cfg.script = s != nullptr ? s : "";
+    cfg.frames = 0;
+    if (!envnum("TARVO_FRAMES", cfg.frames, error)) return false;
+    cfg.mouse = true;
+    if (!envflag("TARVO_MOUSE", cfg.mouse, error)) return false;
+    const char* f = std::getenv("TARVO_FONTDIR");
+    cfg.fontdir = f != nullptr ? f : "";
+    const char* p = std::getenv("TARVO_PRINTER");
+    cfg.printer = p != nullptr && *p != '\0' ? p : "tarvo.prn";
+    cfg.board = envval("TARVO_BOARD");
+    if (cfg.board.empty()) cfg.board = "capture";
+    Feed feed;
+    std::string why;
+    if (!feedcfg(cfg.board, feed, why)) {
+        error = badval("TARVO_BOARD", why.c_str());
+        return false;
+    }
+    cfg.realtime = false;
+    if (!envflag("TARVO_REALTIME", cfg.realtime, error)) return false;
+    if (!drvcfg(cfg, error)) return false;
+    return true;
+}
+
+Pc* pcopen(const PcConfig& cfg, std::string& error) {
+    auto pc = std::make_unique<Pc>();
+    pc->cfg = cfg;
+    if (!fontsload(cfg.fontdir, pc->font14, pc->font8, error)) return nullptr;
+    if (!cfg.script.empty() && !scriptload(cfg.script, pc->script, error)) return nullptr;
+    if (!brdinit(pc->brd, cfg.board, cfg.realtime, !cfg.headless, error)) return nullptr;
+    pc->brd.host.wait = [](void* ctx) {
+        Pc& m = *static_cast<Pc*>(ctx);
+        pcwait(m);
+        return m.quit;
+    };
+    pc->brd.host.ctx = pc.get();
+    if (!cfg.printer.empty()) pc->prn.path = cfg.printer;
+    if (!cfg.headless) {
+        pc->win = openwin(error);
+        if (!pc->win) return nullptr;
+    }
+    biosinit(*pc);
+    drvload(*pc);
+    if (pc->win) pcshow(*pc);
+    return pc.release();
+}
+
+void pcclose(Pc* pc) {
+    if (pc == nullptr) return;
+    const size_t left = pc->script.steps.size() - pc->script.next;
+    if (left > 0)
+        std::fprintf(stderr, "tarvo: %zu line%s of the input script not reached (the run ended at frame %ld)\n",
+                     left, left == 1 ? "" : "s", pc->frame);
+    drvfree(*pc);
+    delete pc;
+}
+
+void pcframe(Pc& pc) {
+    ++pc.frame;
+    pc.idle = 0;
+    if (pc.cfg.frames > 0 && pc.frame - 1 >= pc.cfg.frames) pc.quit = true;
+    if (pc.win) {
+        pcshow(pc);
+        (void)pcdrain(pc);
+    }
+}
+
+bool pcquit(const Pc& pc) { return pc.quit; }
+
+bool pcfail(const Pc& pc) { return pc.failed; }
+
+}  // namespace tarvo

@@ -1,0 +1,51 @@
+// Starting and stopping the machine, its frames, and what it writes of
+// itself: the dump's picture and the help text of its variables.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/bus/config.h"
+
+namespace tarvo {
+
+struct Pc;
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens later becomes its standard input,
+// output or error. The first thing the program does.
+void pcfds();
+
+// Reads the environment into cfg; false with a message naming the
+// variable when a value is malformed.
+bool pccfg(PcConfig& cfg, std::string& error);
+
+// Powers the machine on in 80 x 25 colour text mode with the presenter
+// chosen by cfg. nullptr with a message on failure (fonts missing, no
+// display, a malformed script line).
+Pc* pcopen(const PcConfig& cfg, std::string& error);
+void pcclose(Pc* pc);
+
+// The end of one main-loop frame: the presenter shows the screen (in a
+// window at the display's refresh rate) and the frame count advances.
+void pcframe(Pc& pc);
+
+// True once the window has been closed or TARVO_FRAMES frames have run:
+// the caller then ends the program the way its exit command does.
+bool pcquit(const Pc& pc);
+
+// True once a snapshot of the input script could not be written (each
+// failure is reported on standard error when it happens): the program
+// then ends with status 1 however it ends.
+bool pcfail(const Pc& pc);
+
+// The screen as it stands, as an indexed PNG "tarvoNNN.png" in the current
+// folder: NNN the lowest number from 001 (four digits from 1000 on) for
+// which neither the picture nor a table "tarvoNNN.csv" exists, the picture
+// created exclusively. stem gets "tarvoNNN". False with a message naming
+// the file on failure, and then no picture is left.
+bool pcpict(Pc& pc, std::string& stem, std::string& error);
+
+// The environment variables of PcConfig and the window's controls, for --help.
+const char* pchelp();
+
+}  // namespace tarvo
