@@ -1,0 +1,2 @@
+// High includes low: downward.
+#include "low/low.h"

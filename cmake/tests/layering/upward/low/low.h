@@ -1,0 +1,2 @@
+// The lower folder.
+int low();
