@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "platform/pc.h"
-#include "platform/devices/wave.h"
 #include "sources/real_file.h"
 #include "sources/source.h"
 

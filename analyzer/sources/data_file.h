@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/devices/wave.h"
+#include "platform/pc.h"
 
 namespace tarvo {
 
