@@ -82,11 +82,10 @@ size_t fill(unsigned char* p, size_t len, const timespec& until, bool& ended) {
     return got;
 }
 
-// Full scale halved, within the transform's -16383..16383.
+// Full scale into the transform's -16383..16383, as the analyzer scales
+// its board's feed and WAVE files.
 int16_t scale(unsigned char lo, unsigned char hi) {
-    const auto s = static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8));
-    const int v = s / 2;
-    return static_cast<int16_t>(v < -16383 ? -16383 : v);
+    return tarvo_scale(static_cast<int16_t>(static_cast<uint16_t>(lo | hi << 8)));
 }
 
 void acquire(uint16_t n, unsigned char* out) {

@@ -56,4 +56,21 @@ typedef void tarvo_unload_fn(void);
 }
 #endif
 
+/* A sample of the full signed 16-bit scale (a recording, an audio input)
+   in the transform's range: shifted right by one, rounding towards minus
+   infinity, and -16384 raised to -16383, so that the range is -16383 ..
+   16383 in both signs. The analyzer scales its A/D board's feeds and WAVE
+   files with it; a driver delivering such samples may use it too. */
+#ifdef __cplusplus
+constexpr int16_t tarvo_scale(int16_t s) {
+    const int v = s >> 1;
+    return static_cast<int16_t>(v < -16383 ? -16383 : v);
+}
+#else
+static inline int16_t tarvo_scale(int16_t s) {
+    const int v = s >> 1; /* gcc and clang shift signed values arithmetically */
+    return (int16_t)(v < -16383 ? -16383 : v);
+}
+#endif
+
 #endif

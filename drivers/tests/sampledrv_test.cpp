@@ -103,7 +103,8 @@ TEST_F(Sampledrv, DeclinesWithoutItsInput) {
     }
 }
 
-// A file: its samples block by block, halved (full scale to the
+// A file: its samples block by block, scaled as the analyzer scales its
+// board's feed (shifted right by one, towards minus infinity, within the
 // transform's +-16383), a last half sample never used, then zeros.
 TEST_F(Sampledrv, FileThenZeros) {
     std::vector<int> s = {32767, -32768, -32767, 1, -1, 2, -3, 16000, 0, 12345};
@@ -112,7 +113,7 @@ TEST_F(Sampledrv, FileThenZeros) {
     int32_t rate = 8000;
     EXPECT_EQ(call(0xFFFF, reinterpret_cast<unsigned char*>(&rate)), 0);
     EXPECT_EQ(block(4), (std::vector<int>{16383, -16383, -16383, 0}));
-    EXPECT_EQ(block(4), (std::vector<int>{0, 1, -1, 8000}));
+    EXPECT_EQ(block(4), (std::vector<int>{-1, 1, -2, 8000}));
     EXPECT_EQ(block(4), (std::vector<int>{0, 6172, 200, 0}));
     EXPECT_EQ(block(1024), std::vector<int>(1024, 0));
     // A file that grows is followed.

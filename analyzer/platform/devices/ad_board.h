@@ -19,6 +19,7 @@
 #include "platform/devices/busop.h"
 #include "platform/devices/capture.h"
 #include "platform/devices/wave.h"
+#include "tarvodrv.h"
 
 namespace tarvo {
 
@@ -137,10 +138,9 @@ int brdbus(Adboard& b, Busop* ops, int max);
 // The feed's failure since the last call, as pcfeed gives it.
 bool brdwhy(Adboard& b, char* msg, size_t size);
 
-// The converter's value of a sample of the feed's 16-bit full scale.
-constexpr int16_t brdcnv(int16_t s) {
-    const int v = s >> 1;
-    return static_cast<int16_t>(v < -brdtop ? -brdtop : v);
-}
+// The converter's value of a sample of the feed's 16-bit full scale: the
+// scaling of WAVE files and the sample driver, within +-brdtop.
+constexpr int16_t brdcnv(int16_t s) { return tarvo_scale(s); }
+static_assert(brdcnv(32767) == brdtop && brdcnv(-32768) == -brdtop && brdcnv(-32767) == -brdtop);
 
 }  // namespace tarvo
