@@ -10,7 +10,6 @@
 #include <system_error>
 
 #include "platform/pc.h"
-#include "config/report/console_pause.h"
 
 namespace tarvo {
 
@@ -95,16 +94,6 @@ void inikey(const char line[inilen], const char* key, int32_t& setting) {
     long long v = 0;
     if (field(line, key, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), v))
         setting = static_cast<int32_t>(v);
-}
-
-int32_t srlim(Pc& pc, double rate) {
-    if (rate >= ratmin && rate <= ratmax) return static_cast<int32_t>(rate);
-    const int32_t to = rate < ratmin ? ratmin : ratmax;
-    char msg[96];
-    std::snprintf(msg, sizeof msg, "?sample rate %.10g is outside 1..1000000 samples/s; %ld is used", rate,
-                  static_cast<long>(to));
-    conpau(pc, msg);
-    return to;
 }
 
 void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t& waveform_b_color,

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "config/report/sample_rate.h"  // srlim, the rate limit of the ini file and the command line
+
 namespace tarvo {
 
 struct Pc;
@@ -39,14 +41,5 @@ void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t&
 // it was.
 void inikey(const char line[inilen], const char* key, int16_t& setting);
 void inikey(const char line[inilen], const char* key, int32_t& setting);
-
-// Sample rates the frequency labels and the readout can carry.
-constexpr int32_t ratmin = 1, ratmax = 1000000;
-
-// A whole number of samples per second as the sample rate: one outside
-// ratmin..ratmax becomes the nearest limit, with a console pause that
-// names the range. Taken as a double so that a rate beyond 32 bits is
-// limited before any conversion.
-int32_t srlim(Pc& pc, double rate);
 
 }  // namespace tarvo
