@@ -10,9 +10,11 @@
 // A named pipe is opened without waiting for a writer. Each block waits
 // at most one second for its samples and is filled with zeros where they
 // did not come. At the end of the input (no writer, or the end of a file)
-// the blocks are zeros until a writer comes back or the file grows. The
-// full 16-bit scale is halved to the analyzer's -16383..16383, the range
-// of its transform. The sample rate of the set-up call is whatever the
+// the blocks are zeros until a writer comes back or the file grows; a
+// sample cut in half at the end of a file is given up, and so is its
+// other half when the file grows. The full 16-bit scale is shifted right
+// by one to the analyzer's -16383..16383, the range of its transform, as
+// tarvo_scale does for the analyzer's own sources. The sample rate of the set-up call is whatever the
 // writer was told; the driver passes the samples on as they come.
 #include <cerrno>
 #include <cstdio>
@@ -33,6 +35,7 @@ constexpr size_t maxpts = 1024;
 
 struct Input {
     int fd = -1;
+    bool file = false;     // a regular file, not a pipe
     bool odd = false;      // the next byte is the second half of a sample given up
     int32_t rate = 0;      // the last set-up call's, samples per second
     unsigned char raw[2 * maxpts];
@@ -103,8 +106,10 @@ void acquire(uint16_t n, unsigned char* out) {
         --got;
         in.odd = true;
     }
-    // A new writer starts a new stream, at a whole sample.
-    if (ended) in.odd = false;
+    // A new writer of a pipe starts a new stream, at a whole sample. The
+    // end of a regular file is only where it stands: when it grows, the
+    // rest of the half sample comes first.
+    if (ended && !in.file) in.odd = false;
     for (size_t i = 0; i < got; i += 2) {
         const int16_t v = scale(in.raw[i], in.raw[i + 1]);
         out[i] = static_cast<unsigned char>(static_cast<uint16_t>(v) & 0xFF);
@@ -139,6 +144,7 @@ int tarvo_load(char* why, size_t size) {
         in.fd = -1;
         return 1;
     }
+    in.file = S_ISREG(st.st_mode);
     in.odd = false;
     return 0;
 }

@@ -1,6 +1,6 @@
 // The sample driver as the analyzer calls it: declining to load without
-// its input, a file's samples (halved to the transform's range, zeros at
-// the end), and a named pipe opened before its writer comes, waited on
+// its input, a file's samples (scaled to the transform's range, zeros at
+// the end, aligned as the file grows), and a named pipe opened before its writer comes, waited on
 // for at most a second, given zeros while no writer is there, and
 // followed again when one comes back.
 #include <gtest/gtest.h>
@@ -119,6 +119,27 @@ TEST_F(Sampledrv, FileThenZeros) {
     // A file that grows is followed.
     std::ofstream(dir / "in.raw", std::ios::binary | std::ios::app) << bytes({0, 0, 0, 0});
     EXPECT_EQ(block(2), (std::vector<int>{0, 0}));
+}
+
+// A regular file that grows by odd numbers of bytes keeps its samples
+// aligned: the half sample at its end is given up, and its other half
+// when the file grows, as in a pipe whose writer stalls. The samples as
+// the analyzer gets them: 1000 .. 7000 shifted right by one.
+TEST_F(Sampledrv, FileGrowingByOddBytesStaysAligned) {
+    const std::string all = bytes({1000, 2000, 3000, 4000, 5000, 6000, 7000});
+    const auto grow = [&](size_t from, size_t to) {
+        std::ofstream(dir / "in.raw", std::ios::binary | std::ios::app) << all.substr(from, to - from);
+    };
+    grow(0, 3);  // 1000 and half of 2000
+    ASSERT_EQ(open((dir / "in.raw").c_str()), "");
+    EXPECT_EQ(block(2), (std::vector<int>{500, 0}));
+    EXPECT_EQ(block(2), (std::vector<int>{0, 0}));  // nothing more yet
+    grow(3, 8);  // the rest of 2000, 3000, 4000
+    EXPECT_EQ(block(2), (std::vector<int>{1500, 2000}));
+    grow(8, 11);  // 5000 and half of 6000
+    EXPECT_EQ(block(2), (std::vector<int>{2500, 0}));
+    grow(11, 14);  // the rest of 6000, 7000
+    EXPECT_EQ(block(2), (std::vector<int>{3500, 0}));
 }
 
 // A named pipe: the load does not wait for a writer; with none the
