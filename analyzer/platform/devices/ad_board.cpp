@@ -71,13 +71,17 @@ void tone(Adboard& b) {
 }
 
 // The next n samples of the file, from its start again at its end; zeros
-// for an empty file and after a read error.
+// for an empty file and after a read error. A file that shrank since the
+// start is looped at its new end: a read that meets it goes on from the
+// start, even when it gave nothing (the block began right at that end);
+// only a read from the start that gives nothing leaves zeros.
 void file(Adboard& b) {
     const int64_t frame = 2 * b.chans;
     const int64_t count = (b.end - b.start) / frame;  // whole samples in the data
     int i = 0;
     while (i < b.n && count > 0) {
         if (b.pos >= count * frame) b.pos = 0;
+        const int64_t from = b.pos;
         const int64_t take = std::min<int64_t>(b.n - i, count - b.pos / frame);
         size_t got = 0;
         if (!rdat(b.fd, b.start + b.pos, b.raw, static_cast<size_t>(take * frame), got)) {
@@ -91,7 +95,7 @@ void file(Adboard& b) {
         }
         b.pos += whole * frame;
         if (whole < take) b.pos = count * frame;  // the file shrank: from its start again
-        if (whole == 0) break;
+        if (whole == 0 && from == 0) break;       // nothing left in it
     }
     for (; i < b.n; ++i) poke(b, i, 0);
 }

@@ -238,6 +238,40 @@ TEST_F(BoardFile, WaveFirstChannelAndEmptyFile) {
     EXPECT_EQ(block(*pc, 8), std::vector<int16_t>(8, 0));
 }
 
+// A file that shrinks while the board runs is looped at its new end,
+// wherever the last block left off: a block that starts right at the new
+// end, or beyond it, comes from the start, never as zeros; only an
+// emptied file gives zeros.
+TEST_F(BoardFile, ShrunkFileIsLoopedAtItsNewEnd) {
+    struct Case {
+        const char* name;
+        int keep;                            // samples left after two blocks of 4
+        std::vector<std::vector<int16_t>> blocks;  // of 4 after that
+    };
+    const Case cases[] = {
+        {"cut to where the blocks stand", 8, {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 2, 3, 4}}},
+        {"cut behind where they stand", 6, {{1, 2, 3, 4}, {5, 6, 1, 2}, {3, 4, 5, 6}}},
+        {"cut inside the next block", 10, {{9, 10, 1, 2}, {3, 4, 5, 6}}},
+        {"emptied", 0, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> ramp;
+        for (int16_t i = 1; i <= 16; ++i) ramp.push_back(static_cast<int16_t>(2 * i));  // scaled: 1..16
+        tst::PcPtr pc = board(write("shrink.raw", le16(ramp)));
+        ASSERT_TRUE(pc);
+        divisor(*pc, 1042);
+        EXPECT_EQ(block(*pc, 4), (std::vector<int16_t>{1, 2, 3, 4}));
+        EXPECT_EQ(block(*pc, 4), (std::vector<int16_t>{5, 6, 7, 8}));
+        fs::resize_file(dir / "shrink.raw", 2 * static_cast<uintmax_t>(c.keep));
+        int k = 0;
+        for (const std::vector<int16_t>& want : c.blocks) {
+            SCOPED_TRACE("block " + std::to_string(++k));
+            EXPECT_EQ(block(*pc, 4), want);
+        }
+    }
+}
+
 TEST_F(BoardFile, UnusableFilesStopTheStart) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir / "folder");
