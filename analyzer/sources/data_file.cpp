@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "config/report/sample_rate.h"
 #include "platform/pc.h"
 #include "sources/real_file.h"
 #include "sources/source.h"
@@ -83,24 +84,25 @@ Opened opndat(Sources& src, Pc& pc, std::string_view name, int16_t jsrc, int32_t
     d.fd = fd;
     if (jsrc != 3) return Opened::ok;
     Wave w;
-    switch (wavhdr(fd, static_cast<int64_t>(st.st_size), w)) {
-    case Hdr::none:
-        return Opened::ok;
-    case Hdr::other:
+    const Hdr h = wavhdr(fd, static_cast<int64_t>(st.st_size), w);
+    if (h == Hdr::none) return Opened::ok;
+    if (h != Hdr::pcm16) {
         clsdat(d);
-        return fail(d, "a WAVE file, but not of 16-bit PCM samples");
-    case Hdr::pcm16:
-        break;
+        return fail(d, wavwhy(h));
     }
     d.wav = true;
     d.chans = w.chans;
     d.start = w.start;
     d.end = w.end;
-    srate = w.rate;
     char line[64];
-    std::snprintf(line, sizeof line, "Sample rate of the WAVE file: %ld samples/sec\n",
-                  static_cast<long>(w.rate));
+    std::snprintf(line, sizeof line, "Sample rate of the WAVE file: %lu samples/sec\n",
+                  static_cast<unsigned long>(w.rate));
     conout(pc, line);
+    // The rate within the limits of the command line and the ini file,
+    // with their pause, and the file named on the line after it.
+    std::snprintf(d.why, sizeof d.why, "the sample rate of the WAVE file");
+    srate = srlim(pc, static_cast<double>(w.rate), datnote(d));
+    d.why[0] = '\0';
     return Opened::ok;
 }
 

@@ -2,14 +2,16 @@
 // numbers): one file at a time, opened by name with a status check and
 // kept open between frames. For source 3 a RIFF/WAVE file of 16-bit PCM
 // samples is played from its data chunk, the first channel where there
-// are several.
+// are several, its samples scaled from the full 16-bit scale to the
+// transform's range as the board's are; a headerless file's samples are
+// used as they are.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pc.h"
+#include "platform/pc.h"  // wavchn
 
 namespace tarvo {
 
@@ -33,13 +35,14 @@ enum class Opened : uint8_t {
     ok,    // open, positioned at its first sample
     none,  // no file of that name
     fail,  // it exists but is not a regular file, cannot be opened, or is
-           // a WAVE file of another format
+           // a WAVE file that cannot be played (why: wavwhy's reason)
 };
 
 // Opens the data file `name` for source jsrc (3 or 4), first closing the
 // one open. The open never blocks (a FIFO is refused, not waited on).
 // Source 3: a WAVE file of 16-bit PCM sets srate to its sample rate and
-// says so in one console line. Source 4: the real-file reader is reset
+// says so in one console line; a rate outside ratmin..ratmax becomes the
+// nearest limit with srlim's console pause, the file named after it. Source 4: the real-file reader is reset
 // (its next call reads the file from the top) unless no file of that name
 // exists. The caller shows the messages of none and fail.
 Opened opndat(Sources& src, Pc& pc, std::string_view name, int16_t jsrc, int32_t& srate);

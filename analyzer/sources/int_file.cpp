@@ -32,13 +32,16 @@ bool rdblk(Datfil& d, int64_t pos, size_t want, size_t& got) {
 }
 
 // The first channel of the whole frames of d.raw into samples, zeros from
-// there up to n; the number of whole frames.
+// there up to n; the number of whole frames. A WAVE file's samples are of
+// the full 16-bit scale and are scaled into the transform's range as the
+// board scales its feed; a headerless file's are taken as they are.
 int unpack(const Datfil& d, size_t got, int n, int16_t* samples) {
     const size_t frame = 2 * static_cast<size_t>(d.chans);
     const int whole = static_cast<int>(got / frame);
     for (int i = 0; i < whole; ++i) {
         const uint8_t* p = d.raw + static_cast<size_t>(i) * frame;
-        samples[i] = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+        const auto s = static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+        samples[i] = d.wav ? tarvo_scale(s) : s;
     }
     std::memset(samples + whole, 0, sizeof(int16_t) * static_cast<size_t>(n - whole));
     return whole;

@@ -1,6 +1,8 @@
 // Source 3: a recording of signed 16-bit little-endian samples, played a
 // block per frame from the data file and rolled back to its start at its
-// end. The file is headerless, or a WAVE file whose data chunk is played.
+// end. The file is headerless (samples used as they are, as a converter's
+// within the transform's range), or a WAVE file whose data chunk is
+// played, its full 16-bit scale shifted right by one into that range.
 #pragma once
 
 #include <cstdint>

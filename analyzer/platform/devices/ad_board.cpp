@@ -280,15 +280,15 @@ bool brdinit(Adboard& b, const std::string& board, bool realtime, bool window, s
     b.start = 0;
     b.end = static_cast<int64_t>(st.st_size);
     Wave w;
-    switch (wavhdr(b.fd, b.end, w)) {
-    case Hdr::none: break;
-    case Hdr::other: error = what + "a WAVE file, but not of 16-bit PCM samples"; return false;
-    case Hdr::pcm16:
-        b.chans = w.chans;
-        b.start = w.start;
-        b.end = w.end;
-        break;
+    const Hdr h = wavhdr(b.fd, b.end, w);
+    if (h == Hdr::none) return true;
+    if (h != Hdr::pcm16) {
+        error = what + wavwhy(h);
+        return false;
     }
+    b.chans = w.chans;
+    b.start = w.start;
+    b.end = w.end;
     return true;
 }
 

@@ -279,13 +279,20 @@ TEST_F(BoardFile, UnusableFilesStopTheStart) {
     std::ofstream(dir / "u8.wav", std::ios::binary)
         << std::string("RIFF\x25\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x40\x1f\0\0\x40\x1f\0\0\x01\0\x08\0", 36)
         << "data" << std::string("\x01\0\0\0\x80", 5);
+    // A stereo 16-bit header whose block align is 2, and a header with
+    // the right align cut before its data chunk.
+    const std::string stereo("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x40\x1f\0\0\x00\x7d\0\0\x02\0\x10\0", 36);
+    std::ofstream(dir / "align.wav", std::ios::binary) << stereo << "data" << std::string("\0\0\0\0", 4);
+    std::ofstream(dir / "cut.wav", std::ios::binary) << std::string(stereo).replace(32, 1, "\x04");
     const struct {
         const char* name;
         const char* why;
     } cases[] = {{"missing.raw", "No such file or directory"},
                  {"fifo", "not a regular file"},
                  {"folder", "not a regular file"},
-                 {"u8.wav", "a WAVE file, but not of 16-bit PCM samples"}};
+                 {"u8.wav", "a WAVE file, but not of 16-bit PCM samples"},
+                 {"align.wav", "a WAVE file whose block align is not 2 bytes a channel"},
+                 {"cut.wav", "a WAVE file whose header is cut short (the file ends before its data chunk)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PcConfig cfg = tst::quiet();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -42,21 +44,31 @@ void record(const fs::path& p, int count, const std::string& tail = "") {
     f << tail;
 }
 
-// A block as it must come: samples first .. first+count-1, then zeros.
-std::vector<int16_t> expect(int n, int first, int count) {
+// A WAVE file's sample of the full 16-bit scale as the transform takes
+// it: halved towards minus infinity, within -16383..16383.
+int16_t half(int16_t s) { return static_cast<int16_t>(std::max(-16383.0, std::floor(s / 2.0))); }
+
+// A block as it must come: samples first .. first+count-1, then zeros;
+// wav: a WAVE file's, scaled.
+std::vector<int16_t> expect(int n, int first, int count, bool wav = false) {
     std::vector<int16_t> b(static_cast<size_t>(n), 0);
-    for (int j = 0; j < count; ++j) b[static_cast<size_t>(j)] = val(first + j);
+    for (int j = 0; j < count; ++j) b[static_cast<size_t>(j)] = wav ? half(val(first + j)) : val(first + j);
     return b;
 }
 
 class IntFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        w = std::make_unique<tst::Watch>(dir.path());
+        ASSERT_NE(nul, nullptr);
+        w = std::make_unique<tst::Watch>(dir.path(), nul);  // a console pause reads its end
         ASSERT_TRUE(w->ok());
         src = std::make_unique<Sources>();
     }
-    void TearDown() override { clsdat(src->dat); }
+    void TearDown() override {
+        clsdat(src->dat);
+        w.reset();
+        if (nul != nullptr) std::fclose(nul);
+    }
 
     Opened open(const fs::path& p, int16_t jsrc = 3) { return opndat(*src, *w->pc, p.string(), jsrc, srate); }
 
@@ -69,6 +81,7 @@ protected:
     }
 
     tst::Scratch dir{"tarvo_int"};
+    std::FILE* nul = std::fopen("/dev/null", "r");
     std::unique_ptr<tst::Watch> w;
     std::unique_ptr<Sources> src;
     int32_t srate = 6000;
@@ -231,6 +244,10 @@ struct Wav {
     uint16_t bits = 16;
     bool extensible = false;
     uint16_t subform = 1;
+    uint16_t align = 0;      // 0: two bytes a channel
+    uint32_t fmtlen = 16;    // the "fmt " chunk's length without the extensible part
+    int junk = 0;            // chunks before "fmt "
+    size_t cut = 0;          // the file cut to this many bytes; 0: whole
     bool junkfirst = false;  // an odd-sized chunk before "fmt "
     bool datafirst = false;  // "data" before "fmt "
     bool nodata = false;
@@ -249,9 +266,10 @@ std::string chunk(const char* id, const std::string& body) {
 
 // Channel c of frame i holds val(i) + 1000 c.
 std::string wave(const Wav& w) {
+    const uint16_t align = w.align != 0 ? w.align : static_cast<uint16_t>(w.chans * w.bits / 8);
     std::string fmt = u16(w.extensible ? 0xFFFE : w.form) + u16(w.chans) + u32(w.rate) +
-                      u32(w.rate * w.chans * w.bits / 8) + u16(static_cast<uint16_t>(w.chans * w.bits / 8)) +
-                      u16(w.bits);
+                      u32(w.rate * align) + u16(align) + u16(w.bits);
+    fmt.resize(w.fmtlen);
     if (w.extensible)
         fmt += u16(22) + u16(w.bits) + u32(3) + u16(w.subform) +
                std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
@@ -261,6 +279,7 @@ std::string wave(const Wav& w) {
     std::string dchunk = std::string("data") + u32(w.datalen != 0 ? w.datalen : static_cast<uint32_t>(data.size())) + data;
     std::string body = "WAVE";
     if (w.junkfirst) body += chunk("junk", "odd");
+    for (int k = 0; k < w.junk; ++k) body += chunk("LIST", "");
     if (w.datafirst) body += dchunk;
     body += chunk("fmt ", fmt);
     if (!w.datafirst && !w.nodata) body += dchunk;
@@ -272,9 +291,9 @@ TEST_F(IntFile, WaveFiles) {
     struct Case {
         const char* name;
         Wav w;
-        Opened want;
-        int32_t rate;  // srate after the open
+        int32_t rate;         // srate after the open; 6000 (as before) for a refusal
         std::vector<Blk> frames;
+        const char* why = nullptr;  // the reason of a refusal; null: the file opens
     };
     auto mk = [](auto f) {
         Wav w;
@@ -284,46 +303,113 @@ TEST_F(IntFile, WaveFiles) {
     const Case cases[] = {
         // The trailing chunk's 30 bytes would fill a third block of 8.
         {"mono, a trailing chunk: played from the data chunk only", mk([](Wav& w) { w.frames = 16; w.trailer = true; }),
-         Opened::ok, 22050, {{8, 0, 8}, {8, 8, 8}, {8, 0, 8}}},
+         22050, {{8, 0, 8}, {8, 8, 8}, {8, 0, 8}}},
         {"stereo: the first channel", mk([](Wav& w) { w.chans = 2; w.frames = 2048; w.rate = 44100; }),
-         Opened::ok, 44100, {{1024, 0, 1024}, {1024, 1024, 1024}, {1024, 0, 1024}}},
-        {"shorter than a block", mk([](Wav& w) { w.frames = 100; w.rate = 8000; }), Opened::ok, 8000,
+         44100, {{1024, 0, 1024}, {1024, 1024, 1024}, {1024, 0, 1024}}},
+        {"shorter than a block", mk([](Wav& w) { w.frames = 100; w.rate = 8000; }), 8000,
          {{512, 0, 100}, {512, 0, 100}}},
         {"extensible 16-bit PCM, 8 channels", mk([](Wav& w) { w.extensible = true; w.chans = 8; w.frames = 64; }),
-         Opened::ok, 22050, {{64, 0, 64}, {64, 0, 64}}},
-        {"an odd-sized chunk before fmt", mk([](Wav& w) { w.junkfirst = true; w.frames = 10; }), Opened::ok, 22050,
+         22050, {{64, 0, 64}, {64, 0, 64}}},
+        {"an odd-sized chunk before fmt", mk([](Wav& w) { w.junkfirst = true; w.frames = 10; }), 22050,
          {{8, 0, 8}, {8, 0, 8}}},
         {"data length beyond the file (a stream's header)",
-         mk([](Wav& w) { w.frames = 20; w.datalen = 0xFFFFFFFF; }), Opened::ok, 22050, {{16, 0, 16}, {16, 0, 16}}},
-        {"8-bit", mk([](Wav& w) { w.bits = 8; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"24-bit", mk([](Wav& w) { w.bits = 24; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"float", mk([](Wav& w) { w.form = 3; w.bits = 32; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"extensible float", mk([](Wav& w) { w.extensible = true; w.subform = 3; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"9 channels", mk([](Wav& w) { w.chans = 9; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"rate 0", mk([](Wav& w) { w.rate = 0; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"rate beyond 31 bits", mk([](Wav& w) { w.rate = 0x80000000u; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"data before fmt", mk([](Wav& w) { w.datafirst = true; w.frames = 10; }), Opened::fail, 6000, {}},
-        {"no data chunk", mk([](Wav& w) { w.nodata = true; }), Opened::fail, 6000, {}},
+         mk([](Wav& w) { w.frames = 20; w.datalen = 0xFFFFFFFF; }), 22050, {{16, 0, 16}, {16, 0, 16}}},
+        {"64 chunks before the data chunk", mk([](Wav& w) { w.junk = 63; w.frames = 10; }), 22050,
+         {{8, 0, 8}}},
+        {"the highest rate", mk([](Wav& w) { w.rate = 1000000; w.frames = 10; }), 1000000, {{8, 0, 8}}},
+        {"the lowest rate", mk([](Wav& w) { w.rate = 1; w.frames = 10; }), 1, {{8, 0, 8}}},
+        // Rates outside 1..1000000 are limited, as the command line's are.
+        {"a receiver's 2.4 MHz", mk([](Wav& w) { w.rate = 2400000; w.frames = 10; }), 1000000, {{8, 0, 8}}},
+        {"one above the limit", mk([](Wav& w) { w.rate = 1000001; w.frames = 10; }), 1000000, {{8, 0, 8}}},
+        {"rate 0", mk([](Wav& w) { w.rate = 0; w.frames = 10; }), 1, {{8, 0, 8}}},
+        {"rate beyond 31 bits", mk([](Wav& w) { w.rate = 0x80000000u; w.frames = 10; }), 1000000, {{8, 0, 8}}},
+        {"8-bit", mk([](Wav& w) { w.bits = 8; w.frames = 10; }), 6000, {}, "a WAVE file, but not of 16-bit PCM samples"},
+        {"24-bit", mk([](Wav& w) { w.bits = 24; w.frames = 10; }), 6000, {}, "a WAVE file, but not of 16-bit PCM samples"},
+        {"float", mk([](Wav& w) { w.form = 3; w.bits = 32; w.frames = 10; }), 6000, {},
+         "a WAVE file, but not of 16-bit PCM samples"},
+        {"extensible float", mk([](Wav& w) { w.extensible = true; w.subform = 3; w.frames = 10; }), 6000, {},
+         "a WAVE file, but not of 16-bit PCM samples"},
+        {"a fmt chunk of 14 bytes", mk([](Wav& w) { w.fmtlen = 14; w.frames = 10; }), 6000, {},
+         "a WAVE file, but not of 16-bit PCM samples"},
+        {"9 channels", mk([](Wav& w) { w.chans = 9; w.frames = 10; }), 6000, {},
+         "a WAVE file of 16-bit PCM, but not of 1 to 8 channels"},
+        {"no channels", mk([](Wav& w) { w.chans = 0; w.frames = 10; }), 6000, {},
+         "a WAVE file of 16-bit PCM, but not of 1 to 8 channels"},
+        {"block align of one channel in a stereo file", mk([](Wav& w) { w.chans = 2; w.align = 2; w.frames = 10; }),
+         6000, {}, "a WAVE file whose block align is not 2 bytes a channel"},
+        {"block align of 3 in a mono file", mk([](Wav& w) { w.align = 3; w.frames = 10; }), 6000, {},
+         "a WAVE file whose block align is not 2 bytes a channel"},
+        {"data before fmt", mk([](Wav& w) { w.datafirst = true; w.frames = 10; }), 6000, {},
+         "a WAVE file whose data chunk comes before its \"fmt \" chunk"},
+        {"65 chunks before the data chunk", mk([](Wav& w) { w.junk = 64; w.frames = 10; }), 6000, {},
+         "a WAVE file with more than 64 chunks before its data chunk"},
+        {"no data chunk", mk([](Wav& w) { w.nodata = true; }), 6000, {},
+         "a WAVE file whose header is cut short (the file ends before its data chunk)"},
+        {"cut inside the fmt chunk", mk([](Wav& w) { w.frames = 10; w.cut = 30; }), 6000, {},
+         "a WAVE file whose header is cut short (the file ends before its data chunk)"},
+        {"cut inside the data chunk's header", mk([](Wav& w) { w.frames = 10; w.cut = 40; }), 6000, {},
+         "a WAVE file whose header is cut short (the file ends before its data chunk)"},
     };
+    const fs::path p = dir / "a.wav";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         srate = 6000;
-        std::ofstream(dir / "a.wav", std::ios::binary) << wave(c.w);
+        std::string bytes = wave(c.w);
+        if (c.w.cut > 0) bytes.resize(c.w.cut);
+        std::ofstream(p, std::ios::binary) << bytes;
         testing::internal::CaptureStdout();
-        const Opened o = open(dir / "a.wav");
+        const Opened o = open(p);
         const std::string said = testing::internal::GetCapturedStdout();
-        ASSERT_EQ(o, c.want);
+        ASSERT_EQ(o, c.why == nullptr ? Opened::ok : Opened::fail);
         EXPECT_EQ(srate, c.rate);
-        EXPECT_EQ(said, c.want == Opened::ok
-                            ? "Sample rate of the WAVE file: " + std::to_string(c.rate) + " samples/sec\n"
-                            : "");
+        if (c.why != nullptr) {
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(src->dat.fd, -1);
+            EXPECT_EQ(std::string(datnote(src->dat)), p.string() + ": " + c.why);
+            continue;
+        }
+        std::string want = "Sample rate of the WAVE file: " + std::to_string(c.w.rate) + " samples/sec\n";
+        if (c.rate != static_cast<int32_t>(c.w.rate))
+            want += "?sample rate " + std::to_string(c.w.rate) + " is outside 1..1000000 samples/s; " +
+                    std::to_string(c.rate) + " is used\n" + p.string() + ": the sample rate of the WAVE file\n";
+        EXPECT_EQ(said, want);
         int k = 0;
         for (const Blk& f : c.frames) {
             SCOPED_TRACE("frame " + std::to_string(++k));
-            EXPECT_EQ(frame(f.n), expect(f.n, f.first, f.count));
+            EXPECT_EQ(frame(f.n), expect(f.n, f.first, f.count, true));
         }
     }
     EXPECT_TRUE(w->nobox());
+}
+
+// A WAVE file's samples are of the full 16-bit scale and come halved into
+// the transform's range, rounded towards minus infinity and -32768 raised
+// to -16383, in every channel layout; the same bytes without a header are
+// used as they are.
+TEST_F(IntFile, WaveSamplesAreScaledHeaderlessOnesAreNot) {
+    const std::vector<int16_t> in = {32767, 32766, 16383, 2, 1, 0, -1, -2, -3, -16384, -32767, -32768};
+    const std::vector<int16_t> halved = {16383, 16383, 8191, 1, 0, 0, -1, -1, -2, -8192, -16383, -16383};
+    std::string data;
+    for (int16_t v : in) data += le(v) + le(1234);  // stereo: the second channel is never played
+    Wav wv;
+    wv.chans = 2;
+    std::string file = wave(wv);  // no frames: the samples go in as the data chunk
+    file.resize(file.size() - 4);
+    file += u32(static_cast<uint32_t>(data.size())) + data;
+    const std::string riffsize = u32(static_cast<uint32_t>(file.size() - 8));
+    file.replace(4, 4, riffsize);
+    std::ofstream(dir / "e.wav", std::ios::binary) << file;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(open(dir / "e.wav"), Opened::ok);
+    testing::internal::GetCapturedStdout();
+    const int16_t n = static_cast<int16_t>(in.size());
+    EXPECT_EQ(frame(n), halved);
+
+    std::string raw;
+    for (int16_t v : in) raw += le(v);
+    std::ofstream(dir / "e.raw", std::ios::binary) << raw;
+    ASSERT_EQ(open(dir / "e.raw"), Opened::ok);
+    EXPECT_EQ(frame(n), in);
 }
 
 // A WAVE file chosen for source 4 is not looked into, and a file that is
@@ -387,8 +473,8 @@ TEST_F(IntFile, FileShrinksOrVanishesAfterTheOpen) {
             b.resize(static_cast<size_t>(n));
             return b;
         };
-        EXPECT_EQ(blk(512), expect(512, 0, 512));
-        EXPECT_EQ(blk(512), expect(512, 512, 512));
+        EXPECT_EQ(blk(512), expect(512, 0, 512, c.wave));
+        EXPECT_EQ(blk(512), expect(512, 512, 512, c.wave));
         if (c.keep < 0)
             fs::remove(p);
         else
@@ -397,7 +483,7 @@ TEST_F(IntFile, FileShrinksOrVanishesAfterTheOpen) {
         int f = 0;
         for (const Blk& b : c.frames) {
             SCOPED_TRACE("frame " + std::to_string(++f));
-            EXPECT_EQ(blk(b.n), expect(b.n, b.first, b.count));
+            EXPECT_EQ(blk(b.n), expect(b.n, b.first, b.count, c.wave));
         }
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(box.nobox());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "display/video.h"
@@ -94,6 +95,91 @@ TEST_F(Run, WaveFileRateLabelsTheAxis) {
     EXPECT_EQ(differ, 0);
     EXPECT_GT(lit, 50);
     EXPECT_GE(highest(img), top);  // a trace is drawn
+}
+
+// A 1 kHz sine of `peak` (a fraction of the full 16-bit scale) at 8000
+// samples/s: 4096 samples, headerless, or as a mono WAVE file whose
+// header gives `rate`.
+std::string sine(double peak, bool wave, uint32_t rate = 8000) {
+    std::string data;
+    for (int i = 0; i < 4096; ++i) {
+        const auto s = static_cast<uint16_t>(
+            static_cast<int16_t>(std::lround(peak * 32767.0 * std::sin(6.283185307179586 * 1000.0 * i / 8000.0))));
+        data += static_cast<char>(s & 0xFF);
+        data += static_cast<char>(s >> 8);
+    }
+    if (!wave) return data;
+    auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+                           static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 24)};
+    };
+    const std::string fmt =
+        std::string("\x01\x00\x01\x00", 4) + u32(rate) + u32(2 * rate) + std::string("\x02\x00\x10\x00", 4);
+    const std::string body = "WAVEfmt " + u32(16) + fmt + "data" + u32(static_cast<uint32_t>(data.size())) + data;
+    return "RIFF" + u32(static_cast<uint32_t>(body.size())) + body;
+}
+
+// The dump's table row of a column, as "column,frequency_hz,level_db".
+std::string row(const fs::path& csv, int column) {
+    std::istringstream in(slurp(csv));
+    std::string line;
+    const std::string head = std::to_string(column) + ",";
+    while (std::getline(in, line))
+        if (line.compare(0, head.size(), head) == 0) return line;
+    return "";
+}
+
+// A WAVE recording near full scale is scaled into the transform's range as
+// the board's feed is: a 1 kHz tone at 0.9 of full scale shows the level of
+// the same tone at 0.45 in a headerless file, with no trace of the sums
+// that wrap at full scale (a line at 3 kHz, the bin 9.5 dB low); a
+// headerless file is taken as it stands.
+TEST_F(Run, WaveToneNearFullScaleKeepsItsLevel) {
+    std::ofstream(dir / "t90.wav", std::ios::binary) << sine(0.9, true);
+    std::ofstream(dir / "t45.raw", std::ios::binary) << sine(0.45, false);
+    std::string rows[2][2];
+    const char* const files[] = {"t90.wav", "t45.raw"};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(files[k]);
+        fs::remove(dir / "tarvo001.csv");
+        fs::remove(dir / "tarvo001.png");
+        ASSERT_EQ(tst::hlrun(dir.path(), TARVO_BIN, "3 key *\n", 4, std::string("-wr -sr8000 -sf") + files[k],
+                             "TARVO_PRINTER=/dev/null"),
+                  0)
+            << err();
+        rows[k][0] = row(dir / "tarvo001.csv", 128);
+        rows[k][1] = row(dir / "tarvo001.csv", 384);
+    }
+    EXPECT_EQ(rows[0][0], rows[1][0]);
+    EXPECT_EQ(rows[1][0], "128,1000,6.25");
+    EXPECT_EQ(rows[0][1], rows[1][1]);
+    EXPECT_EQ(rows[1][1], "384,3000,80.25");
+}
+
+// A WAVE file's own rate beyond 1 000 000 samples/s (a receiver's 2.4 MHz)
+// is limited as the command line's is: the console pause names the file,
+// and the axis, the marker readout and the dump's table go by 1 000 000.
+TEST_F(Run, WaveRateBeyondTheLimitIsLimited) {
+    std::ofstream(dir / "iq.wav", std::ios::binary) << sine(0.5, true, 2400000);
+    ASSERT_EQ(tst::hlrun(dir.path(), TARVO_BIN, "2 snap s.png\n3 key *\n", 4, "-sfiq.wav", "TARVO_PRINTER=/dev/null"),
+              0)
+        << err();
+    EXPECT_EQ(slurp(dir / "out.txt"),
+              "Sample rate of the WAVE file: 2400000 samples/sec\n"
+              "?sample rate 2400000 is outside 1..1000000 samples/s; 1000000 is used\n"
+              "iq.wav: the sample rate of the WAVE file\n");
+    EXPECT_EQ(row(dir / "tarvo001.csv", 511), "511,499023.4375,80.25");
+    tst::Png img;
+    ASSERT_TRUE(tst::readpng((dir / "s.png").string(), img));
+    tst::Screen ref;
+    std::string e;
+    ASSERT_TRUE(tst::scropen(ref, tst::quiet(), e)) << e;
+    tst::scrini(ref, 0);
+    gtext(ref.v, 67, 24, 4, "500000 Hz");
+    int differ = 0;
+    for (int y = 24 * 14; y < 25 * 14; ++y)
+        for (int x = 67 * 8; x < 76 * 8; ++x) differ += (img.at(x, y) & 4) != (tst::pixel(ref.v, x, y) & 4);
+    EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -75,6 +75,13 @@ protected:
                                             "data\x02\0\0\0\x03\0",
                                             46);
         std::ofstream(dir / "tone.wav", std::ios::binary) << wav;
+        // The same at 2 400 000 samples/s holding -3; and
+        // its header alone, cut before the data chunk.
+        std::string fast = wav;
+        fast.replace(24, 4, std::string("\x00\x9F\x24\x00", 4));
+        fast.replace(44, 2, std::string("\xFD\xFF", 2));
+        std::ofstream(dir / "fast.wav", std::ios::binary) << fast;
+        std::ofstream(dir / "cut.wav", std::ios::binary) << wav.substr(0, 40);
         fs::create_directory(dir / "folder");
         ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
     }
@@ -199,8 +206,17 @@ TEST_F(Dialogue, FileName) {
         {"a device", "3\n/dev/null\n1\n", name + noopen("/dev/null: not a regular file") + menu, 1, 1, 6000, -1},
         {"a folder as real file: averaging off all the same", "4\nfolder\n1\n",
          name + noopen("folder: a folder, not a file") + menu, 1, 2, 6000, -1},
+        // Its sample, 3, halved towards minus infinity as the board's are.
         {"a WAVE file: its rate", "3\ntone.wav\n", name + "Sample rate of the WAVE file: 11025 samples/sec\n", 3, 1,
-         11025, 3},
+         11025, 1},
+        {"a WAVE file's rate beyond the limit: the pause, and the limit", "3\nfast.wav\n\n",
+         name + "Sample rate of the WAVE file: 2400000 samples/sec\n"
+                "?sample rate 2400000 is outside 1..1000000 samples/s; 1000000 is used\n"
+                "fast.wav: the sample rate of the WAVE file\n",
+         3, 1, 1000000, -2},
+        {"a WAVE file cut short: its reason", "3\ncut.wav\n1\n",
+         name + noopen("cut.wav: a WAVE file whose header is cut short (the file ends before its data chunk)") + menu, 1,
+         1, 6000, -1},
         {"a WAVE file for source 4 is text", "4\ntone.wav\n", name, 4, 2, 6000, 'R' | 'I' << 8},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,8 +25,10 @@ namespace tarvo::tst {
 struct Watch : Screen {
     std::string png;
 
-    explicit Watch(const std::filesystem::path& dir) : png((dir / "box.png").string()) {
+    // in: the console's input (a console pause's reply); null: standard input.
+    explicit Watch(const std::filesystem::path& dir, std::FILE* in = nullptr) : png((dir / "box.png").string()) {
         PcConfig cfg = quiet();
+        cfg.conin = in;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         cfg.script = tempfile(std::string("watch_") + info->name() + ".script",
                               "1 snap " + png + "\n1 key x\n");
