@@ -13,7 +13,7 @@ namespace firdesign {
 namespace {
 
 // An edge as typed: 0.15 is "0.15".
-std::string edge_text(float v)
+std::string edge_text(double v)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%g", double(v));
@@ -24,13 +24,14 @@ std::string band_text(int32_t b) { return "band " + std::to_string(b); }
 
 }  // namespace
 
-std::string edge_fault(const DesignRequest& rq)
+template <typename Real>
+std::string edge_fault(const BasicRequest<Real>& rq)
 {
     for (int32_t b = 1; b <= rq.band_count; ++b) {
-        const float lower = rq.band_edge[2 * b - 1];
-        const float upper = rq.band_edge[2 * b];
+        const Real lower = rq.band_edge[2 * b - 1];
+        const Real upper = rq.band_edge[2 * b];
         for (const auto& [edge, which] : {std::pair{lower, "lower"}, std::pair{upper, "upper"}}) {
-            if (!(edge >= 0.0f && edge <= 0.5f)) {
+            if (!(edge >= Real(0) && edge <= Real(0.5))) {
                 return band_text(b) + ": the " + which + " edge " + edge_text(edge) +
                        " is outside 0 to 0.5; band edges lie from 0 to 0.5 (half the sample rate)";
             }
@@ -48,17 +49,32 @@ std::string edge_fault(const DesignRequest& rq)
     return "";
 }
 
-std::string zero_band_fault(const DesignRequest& rq)
+template <typename Real>
+std::string weight_fault(const BasicRequest<Real>& rq)
+{
+    for (int32_t b = 1; b <= rq.band_count; ++b) {
+        const Real w = rq.band_weight[b];
+        if (w < Real(0)) {
+            return band_text(b) + ": the weight " + edge_text(w) +
+                   " is negative; a weight scales the band's error and must not be below 0";
+        }
+    }
+    return "";
+}
+
+template <typename Real>
+std::string zero_band_fault(const BasicRequest<Real>& rq)
 {
     // With the edges in order, only a first band from 0 to 0 puts a grid
     // point on f = 0 (a lower edge of 0 is otherwise moved up one step).
-    if (!rq.antisymmetric || rq.band_edge[2] != 0.0f) return "";
+    if (!rq.antisymmetric || rq.band_edge[2] != Real(0)) return "";
     const char* kind = rq.filter_type == 2 ? "a differentiator" : "a Hilbert transformer";
     return band_text(1) + " holds only f = 0, where the response of " + kind +
            " is always 0; give the band an upper edge above 0";
 }
 
-std::string grid_fault(const DesignRequest& rq, const DesignProblem& pb)
+template <typename Real>
+std::string grid_fault(const BasicRequest<Real>& rq, const BasicProblem<Real>& pb)
 {
     const int32_t needed = pb.term_count + 1;   // the extremal frequencies
     if (pb.grid_count >= needed) return "";
@@ -66,7 +82,7 @@ std::string grid_fault(const DesignRequest& rq, const DesignProblem& pb)
                               " where a " + std::to_string(rq.filter_length) + "-tap filter needs " +
                               std::to_string(needed) + "; widen the bands";
     for (int32_t b = 1; b <= rq.band_count; ++b) {
-        const float lower = rq.band_edge[2 * b - 1];
+        const Real lower = rq.band_edge[2 * b - 1];
         if (rq.band_edge[2 * b] == lower) {
             return band_text(b) + " has no width (" + edge_text(lower) + " to " + edge_text(lower) +
                    "), and the bands give " + count;
@@ -74,5 +90,13 @@ std::string grid_fault(const DesignRequest& rq, const DesignProblem& pb)
     }
     return "the bands are too narrow: they give " + count;
 }
+
+#define FIRDESIGN_BANDS(Real)                                                                \
+    template std::string edge_fault(const BasicRequest<Real>&);                              \
+    template std::string weight_fault(const BasicRequest<Real>&);                            \
+    template std::string zero_band_fault(const BasicRequest<Real>&);                         \
+    template std::string grid_fault(const BasicRequest<Real>&, const BasicProblem<Real>&);
+FIRDESIGN_BANDS(float)
+FIRDESIGN_BANDS(double)
 
 }  // namespace firdesign

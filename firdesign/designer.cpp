@@ -40,10 +40,13 @@ void report_input_error(DesignRun& run)
     write_record(*run.listing_dest, "   Error in input data");
 }
 
-int run_designer(std::FILE* in, std::FILE* out)
+namespace {
+
+template <typename Real>
+int design(std::FILE* in, std::FILE* out)
 {
-    DesignRequest rq;
-    DesignProblem pb;
+    BasicRequest<Real> rq;
+    BasicProblem<Real> pb;
     DesignRun run;
     Sink console = console_sink(out);
     Sink listing;
@@ -69,7 +72,11 @@ int run_designer(std::FILE* in, std::FILE* out)
     if (read_integer(rd, first_request, rq.filter_type)) read_integer(rd, first_request, rq.band_count);
 
     if (rq.filter_length == 0) return normal_stop(console);
-    if (rq.filter_length > max_length || rq.filter_length < 3) {
+    if (rq.filter_length > max_length) {
+        run_time_stop("filter length " + std::to_string(rq.filter_length) + " is above the " +
+                      std::to_string(max_length) + " taps a design holds");
+    }
+    if (rq.filter_length < 3) {
         report_input_error(run);
         return normal_stop(console);
     }
@@ -82,18 +89,19 @@ int run_designer(std::FILE* in, std::FILE* out)
     const char* edges = "Enter band edges";
     write_record(console, std::string("   ") + edges);
     begin_request(rd);
-    for (int32_t i = 1; i <= 2 * rq.band_count; ++i) rq.band_edge[i] = read_real(rd, edges);
+    for (int32_t i = 1; i <= 2 * rq.band_count; ++i) rq.band_edge[i] = read_real<Real>(rd, edges);
     stop_on_fault(edge_fault(rq));
 
     const char* values = "Enter desired value in each band";
     write_record(console, std::string("   ") + values);
     begin_request(rd);
-    for (int32_t b = 1; b <= rq.band_count; ++b) rq.band_value[b] = read_real(rd, values);
+    for (int32_t b = 1; b <= rq.band_count; ++b) rq.band_value[b] = read_real<Real>(rd, values);
 
     const char* weights = "Enter weight in each band";
     write_record(console, std::string("   ") + weights);
     begin_request(rd);
-    for (int32_t b = 1; b <= rq.band_count; ++b) rq.band_weight[b] = read_real(rd, weights);
+    for (int32_t b = 1; b <= rq.band_count; ++b) rq.band_weight[b] = read_real<Real>(rd, weights);
+    stop_on_fault(weight_fault(rq));
 
     if (rq.filter_type <= 0 || rq.filter_type > 3) {
         report_input_error(run);
@@ -108,7 +116,7 @@ int run_designer(std::FILE* in, std::FILE* out)
     }
     build_grid(rq, pb);
     stop_on_fault(grid_fault(rq, pb));
-    GridTarget target;
+    BasicTarget<Real> target;
     keep_target(pb, target);
     reformulate(rq, pb);
     starting_extremals(pb);
@@ -116,23 +124,28 @@ int run_designer(std::FILE* in, std::FILE* out)
     exchange(pb, run, console);
     recover_coefficients(pb);
 
-    HalfResponse h{};
+    BasicHalfResponse<Real> h{};
     build_response(rq, pb, h);
     run.listing_dest = &listing;
     write_listing(rq, pb, h, run, response);
     run.listing_dest = &console;
     write_listing(rq, pb, h, run, response);
 
-    FullResponse taps{};
+    BasicFullResponse<Real> taps{};
     full_response(rq, pb, h, taps);
     const TapCheck check = check_taps(rq, pb, target, taps);
-    if (!check.realised) {
-        report_unrealised(listing, check, pb.deviation);
-        report_unrealised(console, check, pb.deviation);
-    }
+    report_taps<Real>(listing, check, pb.deviation);
+    report_taps<Real>(console, check, pb.deviation);
     write_record(console, std::string(10, ' ') + "filter specs are in the file pm.lst");
     write_record(console, std::string(10, ' ') + "impulse response is in file r.dat");
-    return normal_stop(console, check.realised ? 0 : 1);
+    return normal_stop(console, verdict_status(check.verdict));
+}
+
+}  // namespace
+
+int run_designer(std::FILE* in, std::FILE* out, Mode mode)
+{
+    return mode == Mode::double_precision ? design<double>(in, out) : design<float>(in, out);
 }
 
 }  // namespace firdesign

@@ -15,9 +15,6 @@ constexpr int32_t max_iterations = 25;
 // Margin by which an end candidate must beat the level of the extremal it
 // would displace.
 constexpr float end_margin = 1.00001f;
-// About the spacing of single-precision values near 1 (2^-23): a deviation
-// below it is lost in the grid's desired values.
-constexpr double single_resolution = 1.2e-7;
 
 // The steps of the extremal search; each names a block of the search below.
 enum class Step {
@@ -44,40 +41,44 @@ enum class Step {
 enum class After { iterate, converged };
 
 // Search state of one iteration.
+template <typename Real>
 struct Search {
     int32_t j = 1;             // extremal being placed
     int32_t l = 0;             // grid index examined
     int32_t sense = 0;         // +-1, the sign the weighted error must have
-    float level = 0;           // magnitude it must exceed
-    float candidate = 0;       // sense * weighted_error(l) of the last l examined
+    Real level = 0;            // magnitude it must exceed
+    Real candidate = 0;        // sense * weighted_error(l) of the last l examined
     int32_t low_bound = 0;     // open limits of the scan
     int32_t up_bound = 0;
     int32_t change_count = 0;
     int32_t low_index = 0;
     int32_t high_index = 0;
-    float first_level = 0;
-    float last_level = 0;
+    Real first_level = 0;
+    Real last_level = 0;
     int32_t last_sense = 0;
     int32_t end_case = 0;
 };
 
 // l beats the level when sense * weighted_error(l) > level; the value is
 // kept so that taking l costs no second evaluation.
-bool beats(const DesignProblem& pb, Search& s)
+template <typename Real>
+bool beats(const BasicProblem<Real>& pb, Search<Real>& s)
 {
-    s.candidate = f32(double(s.sense) * weighted_error(pb, s.l));
+    s.candidate = Real(double(s.sense) * weighted_error(pb, s.l));
     return s.candidate > s.level;
 }
 
-void take(Search& s) { s.level = s.candidate; }
+template <typename Real>
+void take(Search<Real>& s) { s.level = s.candidate; }
 
-After search(DesignProblem& pb, int32_t nu)
+template <typename Real>
+After search(BasicProblem<Real>& pb, int32_t nu)
 {
     const int32_t r = pb.term_count;
     const int32_t nz = r + 1;
     const int32_t nzz = r + 2;
     auto& ext = pb.ext_index;
-    Search s;
+    Search<Real> s;
     s.low_index = ext[1];
     s.high_index = ext[nz];
     s.sense = -nu;
@@ -92,7 +93,7 @@ After search(DesignProblem& pb, int32_t nu)
             s.l = ext[s.j] + 1;
             s.sense = -s.sense;
             if (s.j == 2) s.first_level = s.level;
-            s.level = f32(pb.deviation);
+            s.level = Real(pb.deviation);
             if (s.l >= s.up_bound || !beats(pb, s)) { step = Step::down; break; }
             take(s);
             step = Step::up;
@@ -153,7 +154,7 @@ After search(DesignProblem& pb, int32_t nu)
             s.sense = -nu;
             s.l = 0;
             s.up_bound = s.low_index;
-            s.level = f32(double(s.last_level) * end_margin);
+            s.level = Real(double(s.last_level) * end_margin);
             s.end_case = 1;
             step = Step::low_scan;
             break;
@@ -175,7 +176,7 @@ After search(DesignProblem& pb, int32_t nu)
             s.l = pb.grid_count + 1;
             s.low_bound = s.high_index;
             s.sense = -s.last_sense;
-            s.level = f32(double(s.first_level) * end_margin);
+            s.level = Real(double(s.first_level) * end_margin);
             step = Step::high_scan;
             break;
         case Step::high_scan:
@@ -208,7 +209,20 @@ After search(DesignProblem& pb, int32_t nu)
 
 }  // namespace
 
-double bary_coef(const DesignProblem& pb, int32_t k, int32_t n, int32_t m)
+template <>
+std::string deviation_line<float>(double deviation)
+{
+    return " deviation = " + fixed_field(deviation, 12, 9);
+}
+
+template <>
+std::string deviation_line<double>(double deviation)
+{
+    return " deviation = " + exp_field(deviation, 16, 9);
+}
+
+template <typename Real>
+double bary_coef(const BasicProblem<Real>& pb, int32_t k, int32_t n, int32_t m)
 {
     double d = 1.0;
     const double q = pb.abscissa[k];
@@ -220,7 +234,8 @@ double bary_coef(const DesignProblem& pb, int32_t k, int32_t n, int32_t m)
     return checked_div(1.0, d, "the barycentric weights (two equal extremal frequencies)");
 }
 
-double interp_at(const DesignProblem& pb, int32_t k, int32_t n)
+template <typename Real>
+double interp_at(const BasicProblem<Real>& pb, int32_t k, int32_t n)
 {
     const double x = std::cos(pb.two_pi * pb.grid[k]);
     double num = 0;
@@ -232,24 +247,26 @@ double interp_at(const DesignProblem& pb, int32_t k, int32_t n)
     }
     if (den == 0.0) {
         // The barycentric terms cancel: the extremals have crowded together,
-        // mostly as the deviation fell far below the grid's single precision.
+        // mostly as the deviation fell far below the grid's precision.
         char dev[32];
         std::snprintf(dev, sizeof dev, "%.1E", std::fabs(pb.deviation));
         const char* advice = ": use fewer taps or narrower transition bands";
-        if (std::fabs(pb.deviation) < single_resolution) {
-            run_time_stop(std::string("the deviation has fallen to ") + dev +
-                          ", below what single precision resolves, and the exchange cannot go on" + advice);
+        const std::string precision = Precision<Real>::name;
+        if (std::fabs(pb.deviation) < Precision<Real>::resolution) {
+            run_time_stop(std::string("the deviation has fallen to ") + dev + ", below what " + precision +
+                          " precision resolves, and the exchange cannot go on" + advice);
         }
         run_time_stop(std::string("the exchange has broken down at a deviation of ") + dev +
-                      ", its interpolant beyond single precision" + advice);
+                      ", its interpolant beyond " + precision + " precision" + advice);
     }
     return num / den;
 }
 
-float weighted_error(const DesignProblem& pb, int32_t l)
+template <typename Real>
+Real weighted_error(const BasicProblem<Real>& pb, int32_t l)
 {
-    const float e = f32(interp_at(pb, l, pb.term_count + 1));
-    return f32((double(e) - pb.grid_desired[l]) * pb.grid_weight[l]);
+    const Real e = Real(interp_at(pb, l, pb.term_count + 1));
+    return Real((double(e) - pb.grid_desired[l]) * pb.grid_weight[l]);
 }
 
 void report_no_convergence(DesignRun& run)
@@ -261,12 +278,13 @@ void report_no_convergence(DesignRun& run)
     write_record(out, " If # iterations exceeds 3, design may be ok, but should be checked.");
 }
 
-void exchange(DesignProblem& pb, DesignRun& run, Sink& console)
+template <typename Real>
+void exchange(BasicProblem<Real>& pb, DesignRun& run, Sink& console)
 {
     const int32_t r = pb.term_count;
     const int32_t nz = r + 1;
     const int32_t nzz = r + 2;
-    float prev_dev = -1.0f;
+    Real prev_dev = -1.0f;
     run.iteration_count = 0;
     for (;;) {
         pb.ext_index[nzz] = pb.grid_count + 1;
@@ -291,7 +309,7 @@ void exchange(DesignProblem& pb, DesignRun& run, Sink& console)
         }
         pb.deviation = checked_div(num, den, "the deviation");
 
-        const std::string line = " deviation = " + fixed_field(pb.deviation, 12, 9);
+        const std::string line = deviation_line<Real>(pb.deviation);
         write_record(*run.listing_dest, line);
         write_record(console, line);
 
@@ -308,10 +326,18 @@ void exchange(DesignProblem& pb, DesignRun& run, Sink& console)
             report_no_convergence(run);
             return;
         }
-        prev_dev = f32(pb.deviation);
+        prev_dev = Real(pb.deviation);
 
         if (search(pb, nu) == After::converged) return;
     }
 }
+
+#define FIRDESIGN_EXCHANGE(Real)                                                       \
+    template double bary_coef(const BasicProblem<Real>&, int32_t, int32_t, int32_t);   \
+    template double interp_at(const BasicProblem<Real>&, int32_t, int32_t);            \
+    template Real weighted_error(const BasicProblem<Real>&, int32_t);                  \
+    template void exchange(BasicProblem<Real>&, DesignRun&, Sink&);
+FIRDESIGN_EXCHANGE(float)
+FIRDESIGN_EXCHANGE(double)
 
 }  // namespace firdesign

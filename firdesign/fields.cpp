@@ -102,4 +102,12 @@ std::string tap_line(float v)
     return format(" %s", text.c_str());
 }
 
+std::string long_tap_line(double v)
+{
+    constexpr int width = 24;
+    if (!std::isfinite(v)) return format(" %s", stars(width).c_str());
+    if (v == 0) v = 0.0;   // -0.0 is not negative
+    return format(" %s", justify(format("%.16E", v), width).c_str());
+}
+
 }  // namespace firdesign

@@ -27,4 +27,9 @@ std::string exp_field(double v, int w, int d);
 // "-2.500000E-01", one digit before the point.
 std::string tap_line(float v);
 
+// One line of the response file of a double-precision design: a blank and
+// the tap with 17 significant digits, which read back as the very double,
+// in 24 columns: "-2.1999294123456789E-03"; asterisks when not finite.
+std::string long_tap_line(double v);
+
 }  // namespace firdesign

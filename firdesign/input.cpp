@@ -1,6 +1,8 @@
 #include "input.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +26,12 @@ bool read_line(Reader& rd)
 {
     rd.line.clear();
     int c;
-    while ((c = std::getc(rd.in)) != EOF && c != '\n') rd.line.push_back(static_cast<char>(c));
+    while ((c = std::getc(rd.in)) != EOF && c != '\n') {
+        if (c == '\0') {
+            run_time_stop("a NUL byte in the reply to \"" + std::string(rd.what) + "\": the reply is not text");
+        }
+        if (rd.line.size() < max_line) rd.line.push_back(static_cast<char>(c));
+    }
     if (c == EOF && std::ferror(rd.in)) {
         run_time_stop(std::string("cannot read the console: ") + std::strerror(errno));
     }
@@ -35,10 +42,28 @@ bool read_line(Reader& rd)
 [[noreturn]] void number_stop(Parsed p, const std::string& token, const char* what)
 {
     const char* kind = p == Parsed::out_of_range ? "number out of range" : "malformed number";
-    run_time_stop(std::string(kind) + " \"" + token + "\" in the reply to \"" + what + "\"");
+    run_time_stop(std::string(kind) + " \"" + echo(token) + "\" in the reply to \"" + what + "\"");
 }
 
 }  // namespace
+
+std::string echo(std::string_view text)
+{
+    const size_t cut = std::min(text.size(), echo_length);
+    std::string out;
+    for (size_t i = 0; i < cut; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (cut < text.size()) out += "...";
+    return out;
+}
 
 Parsed parse_integer(std::string_view token, int32_t& v)
 {
@@ -56,7 +81,11 @@ Parsed parse_integer(std::string_view token, int32_t& v)
     return Parsed::ok;
 }
 
-Parsed parse_real(std::string_view token, float& v)
+namespace {
+
+// The token rewritten for strtof and strtod ("1d2" as "1e2"), or "" when it
+// is not a number of the forms parse_real takes.
+std::string real_text(std::string_view token)
 {
     // [sign] digits [. [digits]] | [sign] . digits, then [(E|e|D|d) [sign] digits]
     std::string s(token);
@@ -68,18 +97,36 @@ Parsed parse_real(std::string_view token, float& v)
         ++i;
         while (i < s.size() && is_digit(s[i])) ++i, ++mantissa_digits;
     }
-    if (mantissa_digits == 0) return Parsed::malformed;
+    if (mantissa_digits == 0) return "";
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
         s[i] = 'e';
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
         size_t exponent_digits = 0;
         while (i < s.size() && is_digit(s[i])) ++i, ++exponent_digits;
-        if (exponent_digits == 0) return Parsed::malformed;
+        if (exponent_digits == 0) return "";
     }
-    if (i != s.size()) return Parsed::malformed;
-    errno = 0;
+    if (i != s.size()) return "";
+    return s;
+}
+
+}  // namespace
+
+Parsed parse_real(std::string_view token, float& v)
+{
+    const std::string s = real_text(token);
+    if (s.empty()) return Parsed::malformed;
     float x = std::strtof(s.c_str(), nullptr);
+    if (std::isinf(x)) return Parsed::out_of_range;
+    v = x;
+    return Parsed::ok;
+}
+
+Parsed parse_real(std::string_view token, double& v)
+{
+    const std::string s = real_text(token);
+    if (s.empty()) return Parsed::malformed;
+    double x = std::strtod(s.c_str(), nullptr);
     if (std::isinf(x)) return Parsed::out_of_range;
     v = x;
     return Parsed::ok;
@@ -90,8 +137,9 @@ void begin_request(Reader& rd)
     rd.line_open = false;
 }
 
-bool next_token(Reader& rd, std::string& token)
+bool next_token(Reader& rd, std::string& token, const char* what)
 {
+    rd.what = what;
     for (;;) {
         if (!rd.line_open) {
             if (!read_line(rd)) return false;
@@ -112,22 +160,26 @@ bool next_token(Reader& rd, std::string& token)
 bool read_integer(Reader& rd, const char* what, int32_t& v)
 {
     std::string token;
-    if (!next_token(rd, token)) return false;
+    if (!next_token(rd, token, what)) return false;
     Parsed p = parse_integer(token, v);
     if (p != Parsed::ok) number_stop(p, token, what);
     return true;
 }
 
-float read_real(Reader& rd, const char* what)
+template <typename Real>
+Real read_real(Reader& rd, const char* what)
 {
     std::string token;
-    if (!next_token(rd, token)) {
+    if (!next_token(rd, token, what)) {
         run_time_stop(std::string("end of input in the reply to \"") + what + "\"");
     }
-    float v = 0;
+    Real v = 0;
     Parsed p = parse_real(token, v);
     if (p != Parsed::ok) number_stop(p, token, what);
     return v;
 }
+
+template float read_real<float>(Reader&, const char*);
+template double read_real<double>(Reader&, const char*);
 
 }  // namespace firdesign

@@ -7,43 +7,47 @@
 
 namespace firdesign {
 
-void recover_coefficients(DesignProblem& pb)
+template <typename Real>
+void recover_coefficients(BasicProblem<Real>& pb)
 {
     const int32_t r = pb.term_count;
-    const float tolerance = 1.0e-6f;   // a sample this close to an abscissa takes its ordinate
-    const float saved_first = pb.grid[1];
+    const Real tolerance = Precision<Real>::sample_tolerance;
+    const Real saved_first = pb.grid[1];
     pb.abscissa[r + 2] = -2.0;         // below every cosine: ends the scan of step 3
-    const float sample_count = float(2 * r - 1);
-    const float step = f32(1.0 / sample_count);
+    const Real sample_count = Real(2 * r - 1);
+    const Real step = Real(1.0 / sample_count);
 
-    const bool direct_mode = (pb.grid[1] < 0.01f && pb.grid[pb.grid_count] > 0.49f) || r <= 3;
+    const bool direct_mode = (pb.grid[1] < Real(0.01f) && pb.grid[pb.grid_count] > Real(0.49f)) || r <= 3;
     // t = map_scale x + map_offset sends the grid's x range onto [-1, 1].
-    float map_scale = 0;
-    float map_offset = 0;
+    Real map_scale = 0;
+    Real map_offset = 0;
     if (!direct_mode) {
         const double c1 = std::cos(pb.two_pi * pb.grid[1]);
         const double c2 = std::cos(pb.two_pi * pb.grid[pb.grid_count]);
-        map_scale = f32(checked_div(2.0, c1 - c2, "the frequency map (grid of one frequency)"));
-        map_offset = f32(-(c1 + c2) / (c1 - c2));
+        map_scale = Real(checked_div(2.0, c1 - c2, "the frequency map (grid of one frequency)"));
+        map_offset = Real(-(c1 + c2) / (c1 - c2));
     }
 
     Vec<double, max_slots> a{};
     int32_t l = 1;
     for (int32_t j = 1; j <= r; ++j) {
-        float f = f32(double(j - 1) * step);
-        float x = f32(std::cos(pb.two_pi * f));
+        Real f = Real(double(j - 1) * step);
+        Real x = Real(std::cos(pb.two_pi * f));
         if (!direct_mode) {
-            x = f32((double(x) - map_offset) / map_scale);
-            const double sine_squared = 1.0 - double(x) * x;
+            x = Real((double(x) - map_offset) / map_scale);
+            // The ends of the grid map onto x = +-1, which the rounding of
+            // the map may carry just beyond: that is sin = 0.
+            double sine_squared = 1.0 - double(x) * x;
+            if (sine_squared < 0 && sine_squared > -4 * Precision<Real>::resolution) sine_squared = 0;
             if (sine_squared < 0) {
                 run_time_stop("square root of a negative value in the coefficient recovery");
             }
-            const float sine = f32(std::sqrt(sine_squared));
-            f = f32(std::atan2(double(sine), double(x)) / pb.two_pi);
+            const Real sine = Real(std::sqrt(sine_squared));
+            f = Real(std::atan2(double(sine), double(x)) / pb.two_pi);
         }
         double value;
         for (;;) {
-            const float e = f32(pb.abscissa[l]);
+            const Real e = Real(pb.abscissa[l]);
             if (x > e) {
                 if (double(x) - e < tolerance) {
                     value = pb.ordinate[l];
@@ -68,10 +72,10 @@ void recover_coefficients(DesignProblem& pb)
     for (int32_t j = 1; j <= r; ++j) {
         double t = 0;
         for (int32_t k = 1; k <= r - 1; ++k) t += a[k + 1] * std::cos(double(j - 1) * delta * k);
-        pb.coef[j] = f32(2.0 * t + a[1]);
+        pb.coef[j] = Real(2.0 * t + a[1]);
     }
-    for (int32_t j = 2; j <= r; ++j) pb.coef[j] = f32(2.0 * pb.coef[j] / sample_count);
-    pb.coef[1] = f32(double(pb.coef[1]) / sample_count);
+    for (int32_t j = 2; j <= r; ++j) pb.coef[j] = Real(2.0 * pb.coef[j] / sample_count);
+    pb.coef[1] = Real(double(pb.coef[1]) / sample_count);
 
     if (!direct_mode) {
         // Clenshaw's scheme from the highest coefficient down rewrites
@@ -79,8 +83,8 @@ void recover_coefficients(DesignProblem& pb)
         // previous stage, and A, B are halved for the lowest term.
         auto& c = pb.coef;
         const int32_t m = r - 1;
-        float A = map_scale;
-        float B = map_offset;
+        Real A = map_scale;
+        Real B = map_offset;
         Vec<double, 65> p{};
         Vec<double, 65> q{};
         p[1] = 2.0 * c[r] * B + c[m];
@@ -104,12 +108,15 @@ void recover_coefficients(DesignProblem& pb)
                 q[1] = q[1] + c[r - 1 - j];
             }
         }
-        for (int32_t j = 1; j <= r; ++j) c[j] = f32(p[j]);
+        for (int32_t j = 1; j <= r; ++j) c[j] = Real(p[j]);
     }
     if (r <= 3) {
         pb.coef[r + 1] = 0;
         pb.coef[r + 2] = 0;
     }
 }
+
+template void recover_coefficients(BasicProblem<float>&);
+template void recover_coefficients(BasicProblem<double>&);
 
 }  // namespace firdesign

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 #include "design.h"
 #include "fields.h"
 
 namespace firdesign {
 
-void build_response(const DesignRequest& rq, const DesignProblem& pb, HalfResponse& h)
+template <typename Real>
+void build_response(const BasicRequest<Real>& rq, const BasicProblem<Real>& pb, BasicHalfResponse<Real>& h)
 {
     const int32_t r = pb.term_count;
     const int32_t m = r - 1;
@@ -17,28 +19,29 @@ void build_response(const DesignRequest& rq, const DesignProblem& pb, HalfRespon
     auto cd = [&c](int32_t i) { return double(c[i]); };
     if (!rq.antisymmetric) {
         if (rq.odd_length == 1) {
-            for (int32_t j = 1; j <= m; ++j) h[j] = f32(0.5 * cd(r + 1 - j));
+            for (int32_t j = 1; j <= m; ++j) h[j] = Real(0.5 * cd(r + 1 - j));
             h[r] = c[1];
         } else {
-            h[1] = f32(0.25 * cd(r));
-            for (int32_t j = 2; j <= m; ++j) h[j] = f32(0.25 * (cd(r + 1 - j) + cd(r + 2 - j)));
-            h[r] = f32(0.5 * cd(1) + 0.25 * cd(2));
+            h[1] = Real(0.25 * cd(r));
+            for (int32_t j = 2; j <= m; ++j) h[j] = Real(0.25 * (cd(r + 1 - j) + cd(r + 2 - j)));
+            h[r] = Real(0.5 * cd(1) + 0.25 * cd(2));
         }
     } else if (rq.odd_length == 1) {
-        h[1] = f32(0.25 * cd(r));
-        if (r >= 2) h[2] = f32(0.25 * cd(m));
-        for (int32_t j = 3; j <= m; ++j) h[j] = f32(0.25 * (cd(r + 1 - j) - cd(r + 3 - j)));
-        h[r] = f32(0.5 * cd(1) - 0.25 * cd(3));
+        h[1] = Real(0.25 * cd(r));
+        if (r >= 2) h[2] = Real(0.25 * cd(m));
+        for (int32_t j = 3; j <= m; ++j) h[j] = Real(0.25 * (cd(r + 1 - j) - cd(r + 3 - j)));
+        h[r] = Real(0.5 * cd(1) - 0.25 * cd(3));
         h[r + 1] = 0;
     } else {
-        h[1] = f32(0.25 * cd(r));
-        for (int32_t j = 2; j <= m; ++j) h[j] = f32(0.25 * (cd(r + 1 - j) - cd(r + 2 - j)));
-        h[r] = f32(0.5 * cd(1) - 0.25 * cd(2));
+        h[1] = Real(0.25 * cd(r));
+        for (int32_t j = 2; j <= m; ++j) h[j] = Real(0.25 * (cd(r + 1 - j) - cd(r + 2 - j)));
+        h[r] = Real(0.5 * cd(1) - 0.25 * cd(2));
     }
 }
 
-void full_response(const DesignRequest& rq, const DesignProblem& pb, const HalfResponse& h,
-                   FullResponse& taps)
+template <typename Real>
+void full_response(const BasicRequest<Real>& rq, const BasicProblem<Real>& pb, const BasicHalfResponse<Real>& h,
+                   BasicFullResponse<Real>& taps)
 {
     const int32_t r = pb.term_count;
     for (int32_t k = 1; k <= r; ++k) taps[k] = h[k];
@@ -58,6 +61,11 @@ void full_response(const DesignRequest& rq, const DesignProblem& pb, const HalfR
 
 namespace {
 
+// One line of the response file: 7 significant digits in single precision,
+// 17 (every digit a double carries) in double precision.
+std::string response_line(float v) { return tap_line(v); }
+std::string response_line(double v) { return long_tap_line(v); }
+
 const char* type_line(int32_t filter_type)
 {
     switch (filter_type) {
@@ -69,8 +77,9 @@ const char* type_line(int32_t filter_type)
 
 std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 
-void write_impulse_response(const DesignRequest& rq, const DesignProblem& pb, const HalfResponse& h,
-                            Sink& out, Sink& response)
+template <typename Real>
+void write_impulse_response(const BasicRequest<Real>& rq, const BasicProblem<Real>& pb,
+                            const BasicHalfResponse<Real>& h, Sink& out, Sink& response)
 {
     const int32_t r = pb.term_count;
     const int32_t n = rq.filter_length;
@@ -83,9 +92,9 @@ void write_impulse_response(const DesignRequest& rq, const DesignProblem& pb, co
     if (rq.antisymmetric && rq.odd_length == 1) {
         write_record(out, blanks(13) + "h(" + int_field(r + 1, 2) + ") = 0.0 ");
     }
-    FullResponse taps{};
+    BasicFullResponse<Real> taps{};
     full_response(rq, pb, h, taps);
-    for (int32_t k = 1; k <= n; ++k) write_record(response, tap_line(taps[k]));
+    for (int32_t k = 1; k <= n; ++k) write_record(response, response_line(taps[k]));
 }
 
 // One row of the band table: label after two blanks, then a fixed field of
@@ -98,9 +107,24 @@ void write_band_row(Sink& out, const char* label, int32_t first, int32_t last, V
     write_record(out, line);
 }
 
-void write_band_table(const DesignRequest& rq, const DesignProblem& pb, Sink& out)
+// The deviation row: 7 decimals in single precision; in double precision,
+// whose deviations go far below 1e-7, an exponent field of 7 digits.
+template <typename Real, typename Value>
+void write_deviation_row(Sink& out, int32_t first, int32_t last, Value value)
 {
-    Vec<float, max_bands> dev{};
+    if constexpr (std::is_same_v<Real, float>) {
+        write_band_row(out, "deviation      ", first, last, value);
+    } else {
+        std::string line = "  deviation      ";
+        for (int32_t b = first; b <= last; ++b) line += exp_field(value(b), 14, 7);
+        write_record(out, line);
+    }
+}
+
+template <typename Real>
+void write_band_table(const BasicRequest<Real>& rq, const BasicProblem<Real>& pb, Sink& out)
+{
+    Vec<Real, max_bands> dev{};
     for (int32_t k = 1; k <= rq.band_count; k += 4) {
         const int32_t last = std::min(k + 3, rq.band_count);
         std::string header = blanks(24);
@@ -115,17 +139,19 @@ void write_band_table(const DesignRequest& rq, const DesignProblem& pb, Sink& ou
                        [&](int32_t b) { return rq.band_value[b]; });
         write_band_row(out, "weighting      ", k, last, [&](int32_t b) { return rq.band_weight[b]; });
         for (int32_t b = k; b <= last; ++b) {
-            dev[b] = f32(checked_div(pb.deviation, rq.band_weight[b], "the deviation of a band (zero weight)"));
+            dev[b] = Real(checked_div(pb.deviation, rq.band_weight[b], "the deviation of a band (zero weight)"));
         }
-        write_band_row(out, "deviation      ", k, last, [&](int32_t b) { return dev[b]; });
+        write_deviation_row<Real>(out, k, last, [&](int32_t b) { return dev[b]; });
         if (rq.filter_type == 1) {
+            // The band's peak magnitude in dB: an inverting band (a
+            // negative desired value) reaches |value| + deviation too.
             for (int32_t b = k; b <= last; ++b) {
-                const double sum = double(dev[b]) + rq.band_value[b];
+                const double sum = double(dev[b]) + std::fabs(double(rq.band_value[b]));
                 if (!(sum > 0)) {
                     run_time_stop("logarithm of the non-positive value " + std::to_string(sum) +
                                   " in the deviation in db of band " + std::to_string(b));
                 }
-                dev[b] = f32(20.0 * std::log10(sum));
+                dev[b] = Real(20.0 * std::log10(sum));
             }
             write_band_row(out, "deviation in db", k, last, [&](int32_t b) { return dev[b]; });
         }
@@ -134,7 +160,8 @@ void write_band_table(const DesignRequest& rq, const DesignProblem& pb, Sink& ou
 
 }  // namespace
 
-void write_listing(const DesignRequest& rq, const DesignProblem& pb, const HalfResponse& h,
+template <typename Real>
+void write_listing(const BasicRequest<Real>& rq, const BasicProblem<Real>& pb, const BasicHalfResponse<Real>& h,
                    DesignRun& run, Sink& response)
 {
     Sink& out = *run.listing_dest;
@@ -147,5 +174,15 @@ void write_listing(const DesignRequest& rq, const DesignProblem& pb, const HalfR
     if (!out.console) write_impulse_response(rq, pb, h, out, response);
     write_band_table(rq, pb, out);
 }
+
+#define FIRDESIGN_RESPONSE(Real)                                                                         \
+    template void build_response(const BasicRequest<Real>&, const BasicProblem<Real>&,                     \
+                                 BasicHalfResponse<Real>&);                                                \
+    template void full_response(const BasicRequest<Real>&, const BasicProblem<Real>&,                      \
+                                const BasicHalfResponse<Real>&, BasicFullResponse<Real>&);                 \
+    template void write_listing(const BasicRequest<Real>&, const BasicProblem<Real>&,                      \
+                                const BasicHalfResponse<Real>&, DesignRun&, Sink&);
+FIRDESIGN_RESPONSE(float)
+FIRDESIGN_RESPONSE(double)
 
 }  // namespace firdesign

@@ -79,23 +79,34 @@ INSTANTIATE_TEST_SUITE_P(Designs, Golden, ::testing::ValuesIn(golden_designs()),
 
 TEST(Dialogue, FilterLengthLimits)
 {
+    enum class Ends { designed, input_error, above_the_limit };
     struct Case {
         int length;
-        bool accepted;
-    } const cases[] = {{3, true}, {128, true}, {2, false}, {129, false}, {-5, false}};
+        Ends outcome;
+    } const cases[] = {{3, Ends::designed},        {128, Ends::designed},        {2, Ends::input_error},
+                       {-5, Ends::input_error},    {129, Ends::above_the_limit}, {175, Ends::above_the_limit}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
         const std::string input = std::to_string(c.length) + " 1 2\n0 .2 .21 .5\n1 0\n1 1\n";
-        if (c.accepted) {
+        if (c.outcome == Ends::designed) {
             const Outcome run = run_design(input, {1, c.length, {{0, .2, 1, 1}, {.21, .5, 0, 1}}});
             EXPECT_EQ(crlf_lines(run.response).size(), static_cast<size_t>(c.length));
-        } else {
-            const Outcome run = run_firdesign(input);
+            continue;
+        }
+        const Outcome run = run_firdesign(input);
+        EXPECT_TRUE(run.response_exists);
+        EXPECT_EQ(run.response, "");
+        if (c.outcome == Ends::input_error) {
             EXPECT_EQ(run.status, 0);
             EXPECT_EQ(run.listing, "   Error in input data\r\n");
             EXPECT_EQ(run.console, first_prompt + stop_line);
-            EXPECT_TRUE(run.response_exists);
-            EXPECT_EQ(run.response, "");
+        } else {
+            // Said at once, on the error console, with the limit passed.
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.errors, "firdesign: filter length " + std::to_string(c.length) +
+                                      " is above the 128 taps a design holds\n");
+            EXPECT_EQ(run.listing, "");
+            EXPECT_EQ(run.console, first_prompt + "\n");
         }
     }
 }
@@ -290,57 +301,83 @@ TEST(Listing, DeviationRowDividesByTheWeight)
     EXPECT_NE(run.listing.find(row), std::string::npos) << row;
 }
 
-// After the listing, the taps as written to "r.dat" are measured on the
-// design's grid: where they miss the listed deviation by far, or a tap does
-// not fit its field, the listing and the console say so after the band table
-// and the run ends with status 1, the files complete.
-TEST(TapCheck, TapsThatDoNotRealiseTheDesign)
+// After the listing, the taps are measured on the design's grid, as the
+// design computed them and as "r.dat" holds them: where they miss the listed
+// deviation by more than 1 %, or a tap does not fit its field, the listing
+// and the console say so after the band table, the files complete; the run
+// ends with status 1 where the computed taps miss by more than 10 %.
+TEST(TapCheck, TapsAgainstTheListedDeviation)
 {
     const std::string closing = "\n         filter specs are in the file pm.lst"
                                 "\n         impulse response is in file r.dat" + stop_line;
+    const std::vector<std::string> cannot = {"Single precision cannot carry this design: use --double, fewer taps,",
+                                             "narrower transition bands, or bands that cover 0 to 0.5."};
+    const std::vector<std::string> may_serve = {"The design may serve; for taps that reach the listing use --double,",
+                                                "fewer taps or narrower transition bands."};
+    const std::string unrealised = "***the taps do not realise the design***";
+    const std::string missed = "***the taps miss the listed deviation by more than 1 %***";
     struct Case {
         const char* input;
         int length;
-        std::vector<std::string> finding;   // the lines after the verdict's first; empty for a realised design
+        int status;
+        std::vector<std::string> finding;   // the lines after the band table; empty for a sound design
     } const cases[] = {
-        {"96,1,1\n0 .2\n1\n1\n", 96, {"Tap  16 in r.dat is not a number that fits its field."}},
-        {"96 1 2\n0 .2 .4 .5\n1 0\n1 1\n", 96,
-         {"On the design's grid the taps in r.dat reach a weighted error of  .75394470E+04",
-          "where the listed deviation is  .62508894E-07."}},
-        // A deviation of 6E-8 that rounding takes to 1E-6: within what single precision carries.
-        {"96 1 2\n0 .2 .3 .5\n1 0\n1 1\n", 96, {}},
+        {"96,1,1\n0 .2\n1\n1\n", 96, 1,
+         {unrealised, "Tap  16 in r.dat is not a number that fits its field.", cannot[0], cannot[1]}},
+        {"96 1 2\n0 .2 .4 .5\n1 0\n1 1\n", 96, 1,
+         {unrealised, "On the design's grid the taps reach a weighted error of  .75394458E+04",
+          "where the listed deviation is  .62508894E-07.", cannot[0], cannot[1]}},
+        // Small deviations have no slack: 6E-8 that the taps miss by 18 times.
+        {"96 1 2\n0 .2 .3 .5\n1 0\n1 1\n", 96, 1,
+         {unrealised, "On the design's grid the taps reach a weighted error of  .11121755E-05",
+          "where the listed deviation is  .62396587E-07.", cannot[0], cannot[1]}},
+        // A failure to converge that the taps miss by 90 times.
+        {"127,2,1\n.01 .45\n1\n1\n", 127, 1,
+         {unrealised, "On the design's grid the taps reach a weighted error of  .45571646E-05",
+          "where the listed deviation is  .50700273E-07.", cannot[0], cannot[1]}},
+        // 33 % above the listing.
+        {"60,1,2\n0 .1 .15 .4\n1 0\n1 1\n", 60, 1,
+         {unrealised, "On the design's grid the taps reach a weighted error of  .17631053E-02",
+          "where the listed deviation is  .13275861E-02.", cannot[0], cannot[1]}},
+        // 8 %, 2.2 % and 2.1 % above: notes, status 0.
+        {"50,1,2\n0 .1 .15 .4\n1 0\n1 1\n", 50, 0,
+         {missed, "On the design's grid the taps reach a weighted error of  .36670909E-02",
+          "where the listed deviation is  .33954825E-02.", may_serve[0], may_serve[1]}},
+        {"61,1,2\n.1 .2 .25 .5\n0 1\n1 1\n", 61, 0,
+         {missed, "On the design's grid the taps reach a weighted error of  .84641295E-03",
+          "where the listed deviation is  .82828407E-03.", may_serve[0], may_serve[1]}},
+        {"128,3,1\n.02 .5\n1\n1\n", 128, 0,
+         {missed, "On the design's grid the taps reach a weighted error of  .92684260E-04",
+          "where the listed deviation is  .90787888E-04.", may_serve[0], may_serve[1]}},
+        // The computed taps reach the listing, r.dat's 7 digits miss it by 1.4 %.
+        {"101,1,2\n0 .001 .05 .5\n0 1\n1 1\n", 101, 0,
+         {"***the taps in r.dat miss the listed deviation by more than 1 %***",
+          "Rounded to the 7 digits of r.dat the taps reach a weighted error of  .91373204E-05",
+          "where the listed deviation is  .90067887E-05, which the taps as computed reach.",
+          "firdesign --double writes the taps of r.dat with 17 digits."}},
+        {"32,1,2\n0 .1 .15 .5\n1 0\n1 1\n", 32, 0, {}},
+        // An all-pass whose deviation is 0: within the rounding of its desired value.
+        {"101,1,1\n.05 .5\n1\n1\n", 101, 0, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         const Outcome run = run_firdesign(c.input);
         EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(crlf_lines(run.response).size(), static_cast<size_t>(c.length));
         const std::vector<std::string> lines = crlf_lines(run.listing);
-        if (c.finding.empty()) {
-            EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.listing.find("do not realise"), std::string::npos);
-            EXPECT_TRUE(lines.back().starts_with("  deviation in db")) << lines.back();
-            // A named string: g++ 12 at -O3 warns falsely about a literal + a temporary.
-            const std::string last = lines.back().substr(1);
-            EXPECT_TRUE(run.console.ends_with("\n" + last + closing));
-            continue;
-        }
-        EXPECT_EQ(run.status, 1);
-        std::vector<std::string> verdict = {"***the taps do not realise the design***"};
-        verdict.insert(verdict.end(), c.finding.begin(), c.finding.end());
-        verdict.push_back("Single precision cannot carry this design: use fewer taps,");
-        verdict.push_back("narrower transition bands, or bands that cover 0 to 0.5.");
-        // pm.lst: the listing as before, then the verdict; the console: its
-        // own pass, the verdict, the closing lines.
-        ASSERT_GT(lines.size(), verdict.size());
-        const size_t v = lines.size() - verdict.size();
-        EXPECT_TRUE(lines[v - 1].starts_with("  deviation in db")) << lines[v - 1];
+        // pm.lst: the listing as before, then the finding; the console: its
+        // own pass, the finding, the closing lines.
+        ASSERT_GT(lines.size(), c.finding.size());
+        const size_t v = lines.size() - c.finding.size();
+        // The band table's last row: "deviation in db", or "deviation" for types 2 and 3.
+        EXPECT_TRUE(lines[v - 1].starts_with("  deviation ")) << lines[v - 1];
         // A named string: g++ 12 at -O3 warns falsely about a literal + a temporary.
         const std::string deviation = lines[v - 1].substr(1);
         std::string shown = "\n" + deviation;
-        for (size_t i = 0; i < verdict.size(); ++i) {
-            EXPECT_EQ(lines[v + i], " " + verdict[i]);
-            shown += "\n" + verdict[i];
+        for (size_t i = 0; i < c.finding.size(); ++i) {
+            EXPECT_EQ(lines[v + i], " " + c.finding[i]);
+            shown += "\n" + c.finding[i];
         }
         EXPECT_TRUE(run.console.ends_with(shown + closing)) << run.console;
     }
@@ -351,7 +388,7 @@ TEST(TapCheck, TapsThatDoNotRealiseTheDesign)
 struct StopCase {
     const char* name;
     std::string input;
-    const char* message;         // expected start of the error line after "firdesign: "
+    std::string message;         // expected start of the error line after "firdesign: "
     const char* listing_start;   // what "pm.lst" begins with (nullptr: not checked)
     void (*prepare)(const std::string& dir);
 };
@@ -397,8 +434,22 @@ TEST(RunTimeStop, TableOfCases)
          "the exchange has broken down at a deviation of 4.5E+00, its interpolant beyond single precision: "
          "use fewer taps or narrower transition bands",
          " deviation = ", nullptr},
-        {"logarithm in the db row", "32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n",
-         "logarithm of the non-positive value", " deviation = ", nullptr},
+        // Only a design of zero deviation in a band of value 0 still has no level in dB.
+        {"logarithm in the db row", "3 1 1\n0 .5\n0\n1\n", "logarithm of the non-positive value 0.000000",
+         " deviation = ", nullptr},
+        {"length above the limit", "129 1 2\n", "filter length 129 is above the 128 taps a design holds", "",
+         nullptr},
+        {"negative weight", "32 1 2\n0 .1 .15 .5\n1 0\n1 -.5\n",
+         "band 2: the weight -0.5 is negative; a weight scales the band's error and must not be below 0", "",
+         nullptr},
+        {"NUL byte in a reply", std::string("32 1 2\n0 .1\0 .15 .5\n", 20),
+         "a NUL byte in the reply to \"Enter band edges\": the reply is not text", "", nullptr},
+        {"NUL bytes without end", std::string(100000, '\0'),
+         "a NUL byte in the reply to \"Enter filter length, type, # of bands\"", "", nullptr},
+        // The token echoed: its first 80 characters, control bytes as \xNN.
+        {"long malformed token", "32 1 2\n0 \x01" + std::string(30000000, '7') + "\n",
+         "malformed number \"\\x01" + std::string(79, '7') + "...\" in the reply to \"Enter band edges\"", "",
+         nullptr},
         {"listing cannot be opened", lowpass, "cannot open pm.lst for writing: Is a directory", nullptr,
          directory_for_listing},
         {"response cannot be opened", lowpass, "cannot open r.dat for writing: Is a directory", "",
@@ -477,9 +528,9 @@ TEST(RunTimeStop, WhatWasWrittenIsKept)
 {
     // The db row fails after the impulse response: "r.dat" is complete and
     // the listing holds everything up to the failing row.
-    const Outcome run = run_firdesign("32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n");
+    const Outcome run = run_firdesign("3 1 1\n0 .5\n0\n1\n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(crlf_lines(run.response).size(), 32u);
+    EXPECT_EQ(crlf_lines(run.response).size(), 3u);
     const std::vector<std::string> lines = crlf_lines(run.listing);
     EXPECT_TRUE(lines.back().starts_with("  deviation      ")) << lines.back();
 
@@ -495,7 +546,7 @@ TEST(RunTimeStop, WhatWasWrittenIsKept)
 TEST(StandardDescriptors, ClosedOnesAreNotTakenByTheFiles)
 {
     const std::string lowpass = design("lowpass32").input;
-    const std::string db_stop = "32 1 2\n0 .1 .15 .5\n1 -1\n1 1\n";
+    const std::string db_stop = "3 1 1\n0 .5\n0\n1\n";
     const std::string no_input_stop = "firdesign: end of input in the reply to \"Enter filter length, type, # of bands\"\n";
     struct Case {
         std::vector<int> closed;
@@ -522,7 +573,7 @@ TEST(StandardDescriptors, ClosedOnesAreNotTakenByTheFiles)
         }
         if (c.input == db_stop) {
             EXPECT_TRUE(run.listing.starts_with(" deviation = ")) << run.listing;
-            EXPECT_EQ(crlf_lines(run.response).size(), 32u);
+            EXPECT_EQ(crlf_lines(run.response).size(), 3u);
         }
         if (c.status == 1 && c.input == lowpass) {
             EXPECT_EQ(run.listing, "");
