@@ -35,7 +35,7 @@ std::vector<std::string> crlf_lines(const std::string& text)
 }
 
 Outcome run_firdesign(const std::string& input, const std::function<void(const std::string&)>& prepare,
-                      const std::vector<int>& closed)
+                      const std::vector<int>& closed, const std::vector<std::string>& args)
 {
     namespace fs = std::filesystem;
     std::string pattern = (fs::temp_directory_path() / "firdesign_test_XXXXXX").string();
@@ -62,7 +62,10 @@ Outcome run_firdesign(const std::string& input, const std::function<void(const s
         close(out);
         close(err);
         for (int fd : closed) close(fd);
-        execl(FIRDESIGN_PROGRAM, "firdesign", static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>("firdesign")};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(FIRDESIGN_PROGRAM, argv.data());
         _exit(127);
     }
     int wstatus = 0;

@@ -21,10 +21,10 @@ struct Outcome {
 // prepare is called with the directory path before the program starts, so a
 // test can put obstacles in place of the output files. The descriptors in
 // closed (0, 1 or 2) are closed when the program starts; what it wrote to a
-// closed one is lost.
+// closed one is lost. args are the program's arguments.
 Outcome run_firdesign(const std::string& input,
                       const std::function<void(const std::string&)>& prepare = {},
-                      const std::vector<int>& closed = {});
+                      const std::vector<int>& closed = {}, const std::vector<std::string>& args = {});
 
 std::string read_file(const std::string& path, bool* exists = nullptr);
 
