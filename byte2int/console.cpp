@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace byte2int {
@@ -20,18 +21,27 @@ bool blank(std::string_view name)
 
 namespace {
 
-// Reads one line without its line end. False only when the input ended or
-// failed before any character of the line.
+// Reads one line without its line end, keeping at most max_reply
+// characters of it; the rest is read and dropped. A line that holds a NUL
+// byte is no name whatever follows, so once max_reply characters are kept
+// and one of them is a NUL, the rest is not read (an endless input of NUL
+// bytes ends there). False only when the input ended or failed before any
+// character of the line.
 bool read_line(std::FILE* in, std::string& line)
 {
     line.clear();
+    bool any = false;
     for (;;) {
+        if (line.size() == max_reply && line.find('\0') != std::string::npos)
+            return true;
         const int c = std::fgetc(in);
         if (c == EOF)
-            return !line.empty() && !std::ferror(in);
+            return any && !std::ferror(in);
+        any = true;
         if (c == '\n')
             return true;
-        line.push_back(static_cast<char>(c));
+        if (line.size() < max_reply)
+            line.push_back(static_cast<char>(c));
     }
 }
 
@@ -72,9 +82,20 @@ Ask take_name(Console& con, int unit, std::span<char* const> args, std::size_t& 
 
 std::string quoted(std::string_view name)
 {
+    const std::size_t cut = std::min(name.size(), echo_length);
     std::string q = "\"";
-    for (const char c : name)
-        q.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c);
+    for (std::size_t i = 0; i < cut; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            q += hex;
+        } else {
+            q.push_back(static_cast<char>(c));
+        }
+    }
+    if (cut < name.size())
+        q += "...";
     q.push_back('"');
     return q;
 }

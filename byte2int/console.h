@@ -2,6 +2,7 @@
 // from a prompt, and the one-line run-time stop.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <span>
 #include <string>
@@ -35,10 +36,16 @@ bool blank(std::string_view name);
 // reply is still handed back, for the message.
 enum class Ask { name, end_of_input, read_error, malformed };
 
+// Characters of a reply line that are kept (as the analyzer's console
+// keeps); a longer name could not be opened anyway (PATH_MAX).
+inline constexpr std::size_t max_reply = 4096;
+// Characters of a name that a message shows.
+inline constexpr std::size_t echo_length = 80;
+
 // Asks for the file name of a unit until a reply that is not blank
-// arrives. The reply line may have any length; trailing blanks and a
-// carriage return are not part of the name. A last line without a line end
-// still counts as a reply.
+// arrives. Of a reply line the first max_reply characters are kept, the
+// rest read and dropped; trailing blanks and a carriage return are not part
+// of the name. A last line without a line end still counts as a reply.
 Ask ask_name(Console& con, int unit, std::string& name);
 
 // The name of the next file: the next command-line argument (args[next],
@@ -46,8 +53,9 @@ Ask ask_name(Console& con, int unit, std::string& name);
 // the argument is blank.
 Ask take_name(Console& con, int unit, std::span<char* const> args, std::size_t& next, std::string& name);
 
-// A file name for a message, in double quotes, control characters shown as
-// '?' so that the message stays on one line.
+// A file name for a message, in double quotes: its first echo_length
+// characters, "..." when there are more, control bytes as \xNN, so that
+// the message stays one short line.
 std::string quoted(std::string_view name);
 
 // Run-time stop: ends any partly written console line, writes

@@ -1,7 +1,7 @@
-// byte2int [input [output]]: converts a recording of 8-bit offset-binary
-// samples into a file of signed 16-bit little-endian samples. A missing
-// file name is asked for at the console: the input as unit 2, the output
-// as unit 3.
+// byte2int [input [output]] | --help | --version: converts a recording of
+// 8-bit offset-binary samples into a file of signed 16-bit little-endian
+// samples. A missing file name is asked for at the console: the input as
+// unit 2, the output as unit 3.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

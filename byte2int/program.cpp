@@ -4,16 +4,34 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #include "convert.h"
 #include "files.h"
+#include "tarvover.h"
 
 namespace byte2int {
 
 namespace {
 
 std::string reason(int err) { return std::strerror(err); }
+
+constexpr const char* usage_line = "usage: byte2int [input-file [output-file]]; byte2int --help tells more\n";
+
+constexpr const char* usage_text =
+    "usage: byte2int [input-file [output-file]]\n"
+    "       byte2int --help      this text\n"
+    "       byte2int --version   the version\n"
+    "\n"
+    "Converts a recording of 8-bit offset-binary samples (byte 128 is the zero\n"
+    "line) into a file of signed 16-bit little-endian samples for tarvo -sfNAME.\n"
+    "Each byte pair gives one sample, (first byte - 128) x 32; the second byte\n"
+    "of a pair is not used, a last byte without a partner is dropped. A file\n"
+    "name not given is asked for: UNIT 2 is the input, UNIT 3 the output.\n"
+    "\n"
+    "Status 0 when converted, 1 when a file cannot be opened, read or written\n"
+    "or the console input ends, 2 for arguments it does not take.\n";
 
 std::string take_or_stop(Console& con, int unit, const char* role, std::span<char* const> args, std::size_t& next)
 {
@@ -51,6 +69,27 @@ struct Owned {
 
 int run_converter(Console& con, std::span<char* const> args)
 {
+    // The program's own arguments start with "--" and stand alone; a file
+    // whose name starts so is given as ./--name.
+    for (const char* a : args) {
+        const std::string_view arg = a;
+        if (!arg.starts_with("--"))
+            continue;
+        if (arg != "--help" && arg != "--version") {
+            std::fprintf(stderr, "byte2int: unknown option %s\n%s", quoted(arg).c_str(), usage_line);
+            return 2;
+        }
+        if (args.size() > 1) {
+            std::fprintf(stderr, "byte2int: %s takes no other arguments\n%s", a, usage_line);
+            return 2;
+        }
+        if (arg == "--version")
+            std::fprintf(con.out, "byte2int %s\n", TARVO_VERSION);
+        else
+            std::fprintf(con.out, "%s", usage_text);
+        std::fflush(con.out);
+        return 0;
+    }
     if (args.size() > 2) {
         std::fprintf(stderr, "byte2int: too many arguments; usage: byte2int [input-file [output-file]]\n");
         return 2;

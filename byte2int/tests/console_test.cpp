@@ -98,10 +98,47 @@ TEST(TakeName, ArgumentsFirstThenPrompts)
         run(c);
 }
 
-TEST(Quoted, KeepsAMessageOnOneLine)
+TEST(Quoted, KeepsAMessageOnOneShortLine)
 {
-    EXPECT_EQ(quoted("rec 1.raw"), "\"rec 1.raw\"");
-    EXPECT_EQ(quoted("a\nb\r\x1b"), "\"a?b??\"");
+    struct Case {
+        std::string name;
+        std::string shown;
+    } const cases[] = {
+        {"rec 1.raw", "\"rec 1.raw\""},
+        {"a\nb\r\x1b\x7f\t", "\"a\\x0Ab\\x0D\\x1B\\x7F\\x09\""},
+        {std::string("a\0b", 3), "\"a\\x00b\""},
+        {std::string(80, 'x'), "\"" + std::string(80, 'x') + "\""},
+        {std::string(81, 'x'), "\"" + std::string(80, 'x') + "...\""},
+        // Cut at 80 characters of the name, whatever their escapes' length.
+        {std::string(100, '\x01'), "\"" + [] {
+             std::string e;
+             for (int i = 0; i < 80; ++i) e += "\\x01";
+             return e;
+         }() + "...\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(byte2int::quoted(c.name), c.shown);
+    }
+}
+
+// A reply line keeps its first max_reply characters; the rest of the line
+// is read and dropped, so the next reply starts on the next line. A line
+// with a NUL byte among them is not read further.
+TEST(TakeName, LongRepliesKeepTheirStart)
+{
+    const std::string kept(max_reply, 'x');
+    const std::string nuls(max_reply, '\0');
+    const Ask ok = Ask::name;
+    const Ask bad = Ask::malformed;
+    const Case cases[] = {
+        {"a reply of exactly the limit", {}, kept + "\nb\n", false, ok, kept, ok, "b", ask2 + "\n" + ask3 + "\n"},
+        {"a longer reply is cut", {}, kept + "yyyy\nb\n", false, ok, kept, ok, "b", ask2 + "\n" + ask3 + "\n"},
+        {"NUL bytes past the limit are not read", {}, nuls + std::string(10000, '\0'), false, bad, nuls, Ask::end_of_input,
+         "", ask2 + "\n"},
+    };
+    for (const Case& c : cases)
+        run(c);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "tarvover.h"
 
 namespace {
 
@@ -234,9 +235,21 @@ TEST_F(Program, FailuresStopWithOneLineNamingOperationAndFile)
          "output file \"link.raw\" is the input file; nothing converted", "", false},
         // A name is never cut short at a NUL byte.
         {"NUL byte in the input name", {}, std::string("in.raw\0x\nout.dat\n", 17),
-         "cannot use the input file name \"in.raw?x\" (UNIT 2): it holds a NUL byte", ask2 + "\n", false},
+         "cannot use the input file name \"in.raw\\x00x\" (UNIT 2): it holds a NUL byte", ask2 + "\n", false},
         {"NUL byte in the output name", {"in.raw"}, std::string("out.dat\0\n", 9),
-         "cannot use the output file name \"out.dat?\" (UNIT 3): it holds a NUL byte", ask3 + "\n", false},
+         "cannot use the output file name \"out.dat\\x00\" (UNIT 3): it holds a NUL byte", ask3 + "\n", false},
+        // Endless NUL bytes (</dev/zero): refused once the reply's first
+        // 4096 are in; a name of megabytes is kept to its first 4096 characters,
+        // which cannot be opened, and echoed to its first 80.
+        {"a reply of NUL bytes", {}, std::string(1 << 20, '\0'),
+         "cannot use the input file name \"" + [] {
+             std::string e;
+             for (int i = 0; i < 80; ++i) e += "\\x00";
+             return e;
+         }() + "...\" (UNIT 2): it holds a NUL byte",
+         ask2 + "\n", false},
+        {"a 5 MB name", {}, std::string(5 << 20, 'n') + "\nout.dat\n",
+         "cannot open input file \"" + std::string(80, 'n') + "...\": File name too long", ask2 + "\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -366,6 +379,37 @@ TEST_F(Program, UnreadableInputIsAStop)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "byte2int: cannot open input file \"in.raw\": Permission denied\n");
     EXPECT_FALSE(exists("out.dat"));
+}
+
+TEST_F(Program, HelpAndVersion)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out_start;
+        std::string err;
+    };
+    const std::string usage = "usage: byte2int [input-file [output-file]]; byte2int --help tells more\n";
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: byte2int [input-file [output-file]]\n", ""},
+        {{"--version"}, 0, "byte2int " TARVO_VERSION "\n", ""},
+        {{"--help", "in.raw"}, 2, "", "byte2int: --help takes no other arguments\n" + usage},
+        {{"in.raw", "--version"}, 2, "", "byte2int: --version takes no other arguments\n" + usage},
+        {{"--in.raw"}, 2, "", "byte2int: unknown option \"--in.raw\"\n" + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        put("in.raw", recording(10));
+        const Result r = run(c.args, "");
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.out.starts_with(c.out_start)) << r.out;
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_FALSE(exists("out.dat"));
+    }
+    // A file whose name starts with "--" is given with its folder.
+    put("--rec", {0x81, 0x00});
+    EXPECT_EQ(run({"./--rec", "out.dat"}, "").status, 0);
+    EXPECT_EQ(get("out.dat"), (Bytes{0x20, 0x00}));
 }
 
 TEST_F(Program, MoreThanTwoArgumentsAreRefused)

@@ -447,7 +447,7 @@ TEST(RunTimeStop, TableOfCases)
         {"NUL bytes without end", std::string(100000, '\0'),
          "a NUL byte in the reply to \"Enter filter length, type, # of bands\"", "", nullptr},
         // The token echoed: its first 80 characters, control bytes as \xNN.
-        {"long malformed token", "32 1 2\n0 \x01" + std::string(30000000, '7') + "\n",
+        {"long malformed token", "32 1 2\n0 \x01" + std::string(5000000, '7') + "\n",
          "malformed number \"\\x01" + std::string(79, '7') + "...\" in the reply to \"Enter band edges\"", "",
          nullptr},
         {"listing cannot be opened", lowpass, "cannot open pm.lst for writing: Is a directory", nullptr,
