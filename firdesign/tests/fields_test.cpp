@@ -96,5 +96,32 @@ TEST(ResponseFile, TapLines)
     }
 }
 
+// The lines of a double-precision design: 17 significant digits, which
+// read back as the very double, whatever its size.
+TEST(ResponseFile, LongTapLines)
+{
+    struct Case {
+        double value;
+        const char* line;
+    } const cases[] = {
+        {-0.0123456, "  -1.2345600000000000E-02"},
+        {0.1 + 0.2, "   3.0000000000000004E-01"},
+        {0.0, "   0.0000000000000000E+00"},
+        {-0.0, "   0.0000000000000000E+00"},
+        {1.5, "   1.5000000000000000E+00"},
+        {-2.5e-300, " -2.5000000000000000E-300"},   // a three-digit exponent fills the 24 columns
+        {INFINITY, " ************************"},
+        {NAN, " ************************"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string line = long_tap_line(c.value);
+        EXPECT_EQ(line, c.line);
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(std::stod(line), c.value);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace firdesign

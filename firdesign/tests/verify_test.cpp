@@ -46,7 +46,7 @@ TEST(CheckTaps, AgainstTheDeviationItsMarginsAndTheFloor)
         {"tap that is not finite", 1, {0, inf, 0}, {0, .25f, .5f}, 1, 0, Verdict::unfit_tap, 2, 0},
         {"tap that is not a number", 1, {std::nanf(""), 1, 0}, {0, .25f, .5f}, 1, 0, Verdict::unfit_tap, 1, 0},
         // 7 digits of r.dat: 0.12345674 is written 0.1234567, 4e-8 off at f = 0
-        // and 0.5, where the computed taps miss a deviation of 3e-6 by nothing.
+        // and 0.5, where the computed taps miss a deviation of 3e-9 by nothing.
         {"r.dat's digits beyond 1 %", 1, {0, .12345674f, 0}, {0, .5f}, .12345674f, 3e-9, Verdict::written_miss, 0, 0},
     };
     for (const TapCase& c : cases) {
