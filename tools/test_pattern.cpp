@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     gnum(v, 2, 18, uicolr[15], 65535);
 
     while (!pcquit(*pc)) {
+        pcrest(*pc, "the test pattern waits for Esc");  // where the script's snaps are taken
         pcframe(*pc);
         if (keywrd(kbpoll(*pc)) == keychr(27)) break;
     }

@@ -104,6 +104,9 @@ void hlpmod(Video& v, int16_t mouse, int16_t jdsp, int16_t cellw, int16_t cellh,
     int16_t cur = 1;
     msshow(pc, mouse);
     while (!pcquit(pc)) {
+        // A rest point each pass, with the page drawn: a snap behind a
+        // key of help shows the page the key chose.
+        pcrest(pc, "help waits for a key or a click");
         const int16_t key = keywrd(kbpoll(pc));
         int16_t state = 0, count = 0, x = -1, y = -1;
         mspress(pc, mouse, 1, state, count, x, y);

@@ -143,6 +143,9 @@ void hlpcmd(Analyzer& a) {
 Next cmdstg(Analyzer& a) {
     Work& w = a.w;
     Msinfo& m = w.ms;
+    // A rest point before this frame's input: a snap that is the frame's
+    // first line shows the new trace over the rest of the frame before.
+    pcrest(*a.pc, "the main loop waits for input");
     w.key = keywrd(kbpoll(*a.pc));
     mspress(*a.pc, m.present, 1, m.state, m.count, m.x, m.y);
     if (m.x >= 0) {

@@ -143,6 +143,7 @@ Next frame(Analyzer& a) {
     if (next == Next::restart) {
         // The frame of the source command ends with the dialogue; the
         // display restart comes before the next one.
+        pcrest(*a.pc, "the main loop waits for input");
         pcframe(*a.pc);
         return pcquit(*a.pc) ? Next::quit : Next::restart;
     }
@@ -150,6 +151,9 @@ Next frame(Analyzer& a) {
     banner(a.v, a.w.nframe);
     a.w.nframe = static_cast<int16_t>(a.w.nframe + 1);
     msshow(*a.pc, a.w.ms.present);
+    // A rest point at the end of the frame: a snap behind this frame's
+    // events shows what they did, the readout and the title line too.
+    pcrest(*a.pc, "the main loop waits for input");
     pcframe(*a.pc);
     return pcquit(*a.pc) ? Next::quit : Next::frame;
 }

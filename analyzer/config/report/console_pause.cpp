@@ -14,6 +14,9 @@ void conpau(Pc& pc, std::string_view message, std::string_view note) {
         line += '\n';
     }
     conout(pc, line);
+    // Headless with an answer file or a pipe as standard input the pause
+    // goes on at once: its next line belongs to the dialogue.
+    if (!conask(pc)) return;
     if (conline(pc, line) && !line.empty()) conshl(pc, line);
 }
 

@@ -1,6 +1,8 @@
 // The console pause of an internal error: the message goes to the text
 // console as one line, then one line is read back. An empty line (or the
 // end of input) continues; any other line is run by the shell first.
+// Headless with standard input a file or a pipe, nothing is read: the
+// pause writes its message and goes on (conask).
 #pragma once
 
 #include <string_view>

@@ -36,8 +36,9 @@ void errbox(Video& v, const char* msg) {
     // The key is looked at, not taken: the command stage of this frame
     // acts on it, so a source that fails in every frame cannot swallow
     // the keys that would choose another source or leave.
-    while (kbpeek(*v.pc) == 0 && !pcquit(*v.pc)) {
-    }
+    do {
+        pcrest(*v.pc, "the error box waits for a key");  // a snap here shows the box
+    } while (kbpeek(*v.pc) == 0 && !pcquit(*v.pc));
     drwbox(v, line);
 }
 

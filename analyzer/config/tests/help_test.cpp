@@ -282,8 +282,9 @@ TEST(Help, SnapshotWhileWaitingShowsTheFrame) {
     EXPECT_EQ(row7, 0);
 }
 
-// An impossible page in a child process whose console is in.txt and
-// out.txt: the pause, a shell line run, the screen untouched.
+// An impossible page in a child process whose console is in.txt (the
+// harness's stream, which stands for a terminal) and out.txt: the pause,
+// a shell line run, the screen untouched.
 class BadPage : public ::testing::Test {
 protected:
     void child(int16_t page, const std::string& input) {
@@ -291,9 +292,11 @@ protected:
         const int ifd = ::open("in.txt", O_RDONLY);
         const int ofd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (ifd < 0 || ofd < 0 || ::dup2(ifd, 0) < 0 || ::dup2(ofd, 1) < 0) std::_Exit(3);
+        PcConfig cfg = tst::quiet();
+        cfg.conin = ::fdopen(ifd, "r");
         tst::Screen s;
         std::string err;
-        if (!tst::scropen(s, tst::quiet(), err)) std::_Exit(4);
+        if (!tst::scropen(s, cfg, err)) std::_Exit(4);
         tst::scrini(s, 0);
         gratic(s.v, 3);
         const Fb before = tst::fbytes(s.v);

@@ -275,19 +275,25 @@ TEST_F(Run, SourceCommandThroughTheDialogue) {
 // A source that shows the error box in every frame (the user driver,
 // absent): a key typed then closes the box and is the next command; with
 // no key at all the machine's hang guard quits, the box returns and the
-// program ends with status 0 at once.
+// program ends at once with status 3 and a line that says where it waits.
 TEST_F(Run, ErrorBoxAndTheEnd) {
     struct Case {
         const char* script;
-        bool guard;  // ended by the hang guard
+        int status;
+        const char* says;  // on standard error
     };
-    const Case cases[] = {{"2 key s\n", true}, {"2 key s\n3 key e\n", false}, {"2 key s\n3 key F10\n", false}};
+    const Case cases[] = {
+        {"2 key s\n", 3, "tarvo: the error box waits for a key in frame 3; the script has no more lines\n"},
+        {"2 key s\n3 key e\n", 0, ""},
+        {"2 key s\n3 key F10\n", 0, ""},
+        {"2 key s\n5 key e\n", 3,
+         "tarvo: the error box waits for a key in frame 3; the script's next line is for frame 5\n"
+         "tarvo: 1 line of the input script not reached (the run ended at frame 3)\n"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        ASSERT_EQ(run(c.script, 50, "", "", "5\n"), 0) << err();
-        const std::string e = err();
-        EXPECT_EQ(e.find("waiting for input") != std::string::npos, c.guard) << e;
-        EXPECT_EQ(e.find("does not end"), std::string::npos) << e;
+        EXPECT_EQ(run(c.script, 50, "", "", "5\n"), c.status) << err();
+        EXPECT_EQ(err(), c.says);
     }
 }
 

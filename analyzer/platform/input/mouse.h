@@ -20,6 +20,8 @@ struct Mouse {
     uint16_t presses[2] = {};
     int pressx[2] = {}, pressy[2] = {};
     long resets = 0;                // times function 0 ran
+    uint8_t asked = 0;              // buttons whose presses function 5 has read
+                                    // (msleft | msright), since power-on
 };
 
 // The mouse itself: motion (clamped to the range) and buttons 0 / 1.

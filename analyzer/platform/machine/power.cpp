@@ -144,4 +144,9 @@ bool pcquit(const Pc& pc) { return pc.quit; }
 
 bool pcfail(const Pc& pc) { return pc.failed; }
 
+int pcstat(const Pc& pc) {
+    if (pc.hung) return 3;
+    return pc.failed ? 1 : 0;
+}
+
 }  // namespace tarvo

@@ -38,6 +38,12 @@ bool pcquit(const Pc& pc);
 // then ends with status 1 however it ends.
 bool pcfail(const Pc& pc);
 
+// The status the machine gives a run that ended as the exit command
+// ends it: 3 when the hang guard ended it (a headless run that waited
+// for input its script does not give), else 1 when a snapshot could not
+// be written, else 0.
+int pcstat(const Pc& pc);
+
 // The screen as it stands, as an indexed PNG "tarvoNNN.png" in the current
 // folder: NNN the lowest number from 001 (four digits from 1000 on) for
 // which neither the picture nor a table "tarvoNNN.csv" exists, the picture

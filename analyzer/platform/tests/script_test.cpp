@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/input/bios/keyboard_bios.h"
@@ -189,23 +190,97 @@ struct Run : ::testing::Test {
     }
 };
 
-// Each poll takes the snaps that are due up to the next event, then that
-// one event: a snap after an event sees what the program made of it.
-TEST_F(Run, SnapsComeBeforeTheNextEventAndOneEventAPoll) {
+// Snaps are taken at rest points only, events one a poll; a snap holds
+// the lines behind it until a rest point takes it, and waits there while
+// the key before it is still in the keyboard buffer.
+TEST_F(Run, SnapsAtRestPointsEventsAtPolls) {
     const std::string a = ::testing::TempDir() + "script_a.png", b = ::testing::TempDir() + "script_b.png";
     std::remove(a.c_str());
     std::remove(b.c_str());
     open("1 snap " + a + "\n1 key x\n1 snap " + b + "\n1 key y\n");
     pcpoll(*pc);
-    EXPECT_EQ(pc->script.next, 2u);
+    EXPECT_EQ(pc->script.next, 0u) << "a poll takes no snap, nor the event behind it";
+    EXPECT_FALSE(keyready());
+    pcrest(*pc, "a test");
+    EXPECT_EQ(pc->script.next, 1u);
     EXPECT_TRUE(std::ifstream(a).good());
     EXPECT_FALSE(std::ifstream(b).good());
+    pcpoll(*pc);
     uint16_t k = 0;
     ASSERT_TRUE(kbdpeek(*pc, k));
     EXPECT_EQ(lob(k), 'x');
     pcpoll(*pc);
+    EXPECT_EQ(pc->script.next, 2u) << "one event a poll; the snap stops y";
+    pcrest(*pc, "a test");
+    EXPECT_FALSE(std::ifstream(b).good()) << "x is not read yet";
+    Regs r;
+    r.ax = 0x0000;
+    int86(*pc, 0x16, r);
+    EXPECT_EQ(lob(r.ax), 'x');
+    pcrest(*pc, "a test");
     EXPECT_TRUE(std::ifstream(b).good());
+    pcpoll(*pc);
     EXPECT_EQ(pc->script.next, 4u);
+    ASSERT_TRUE(kbdpeek(*pc, k));
+    EXPECT_EQ(lob(k), 'y');
+}
+
+// What a due snap waits for at a rest point, after the lines before it
+// were taken: a key left in the buffer and a press that the program reads
+// hold it, a press of a button the program never asks about does not,
+// and a rest point that has polled stuckpolls times without news takes
+// it all the same. A snap of a later frame waits for that frame.
+TEST_F(Run, WhatHoldsADueSnap) {
+    auto polls = [](long n) {
+        return [n](Pc& m) {
+            for (long i = 0; i < n; ++i) pcpoll(m);
+        };
+    };
+    auto askright = [](Pc& m) {
+        Regs r;
+        r.ax = 5;
+        r.bx = 1;
+        int86(m, 0x33, r);
+    };
+    auto readkey = [](Pc& m) {
+        Regs r;
+        r.ax = 0x0000;
+        int86(m, 0x16, r);
+    };
+    struct Case {
+        const char* name;
+        const char* event;  // the line before the snap, in frame 1, after a move
+        long frame;         // the snap's
+        std::function<void(Pc&)> then;  // after the poll that takes the event
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a move", "move 5 5", 1, nullptr, true},
+        {"a key in the buffer", "key x", 1, nullptr, false},
+        {"the key read", "key x", 1, readkey, true},
+        {"a right press, its presses read", "press right 9 9", 1, nullptr, false},
+        {"a left press, never asked about", "press left 9 9", 1, nullptr, true},
+        {"a held key, one poll short", "key x", 1, polls(stuckpolls - 1), false},
+        {"a held key, stuckpolls polls", "key x", 1, polls(stuckpolls), true},
+        {"a snap of frame 2", "move 5 5", 2, nullptr, false},
+    };
+    const std::string png = ::testing::TempDir() + "script_held.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(png.c_str());
+        open(std::string("1 move 0 0\n1 ") + c.event + "\n" + std::to_string(c.frame) + " snap " + png + "\n");
+        Regs r;
+        r.ax = 0;
+        int86(*pc, 0x33, r);  // the driver's reset
+        askright(*pc);        // the program reads the right button's presses; its poll takes the move
+        pcpoll(*pc);
+        ASSERT_EQ(pc->script.next, 2u);
+        if (c.then) c.then(*pc);
+        pcrest(*pc, "a test");
+        EXPECT_EQ(std::ifstream(png).good(), c.taken);
+        EXPECT_EQ(pc->script.next, c.taken ? 3u : 2u);
+        pc->script.next = pc->script.steps.size();
+    }
 }
 
 TEST_F(Run, FrameLimitEndsTheRun) {
@@ -224,22 +299,37 @@ TEST_F(Run, NoFrameLimitByDefault) {
     EXPECT_FALSE(pcquit(*pc));
 }
 
+// A key wait with nothing more to come for it: the guard gives up, the
+// wait returns nothing, the machine quits with status 3 and the message
+// says where the program waits and what the script would give next.
 TEST_F(Run, WaitingForInputThatNeverComesEndsTheRun) {
-    open("1 key a\n");
-    EXPECT_TRUE(keyready());
-    Regs r;
-    r.ax = 0x0000;
-    int86(*pc, 0x16, r);
-    EXPECT_EQ(lob(r.ax), 'a');
-    // A key wait with nothing more to come: the guard gives up and the
-    // wait returns nothing.
-    ::testing::internal::CaptureStderr();
-    r.ax = 0x0000;
-    int86(*pc, 0x16, r);
-    const std::string note = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r.ax, 0);
-    EXPECT_TRUE(pcquit(*pc));
-    EXPECT_NE(note.find("waiting for input"), std::string::npos) << note;
+    struct Case {
+        const char* script;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"1 key a\n", "tarvo: the error box waits for a key in frame 1; the script has no more lines\n"},
+        {"1 key a\n3 key b\n", "tarvo: the error box waits for a key in frame 1; the script's next line is for frame 3\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        open(c.script);
+        EXPECT_TRUE(keyready());
+        Regs r;
+        r.ax = 0x0000;
+        int86(*pc, 0x16, r);
+        EXPECT_EQ(lob(r.ax), 'a');
+        EXPECT_EQ(pcstat(*pc), 0);
+        pcrest(*pc, "the error box waits for a key");
+        ::testing::internal::CaptureStderr();
+        r.ax = 0x0000;
+        int86(*pc, 0x16, r);
+        const std::string note = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(r.ax, 0);
+        EXPECT_TRUE(pcquit(*pc));
+        EXPECT_EQ(pcstat(*pc), 3);
+        EXPECT_EQ(note, c.says);
+    }
 }
 
 TEST_F(Run, FramesKeepTheGuardAway) {

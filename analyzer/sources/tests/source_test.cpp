@@ -32,11 +32,13 @@ using tst::slurp;
 
 // Runs one call in a child process whose console input is `input` and
 // whose console output goes to out.txt in a fresh folder; the child
-// leaves the first acquired sample in sample.txt.
+// leaves the first acquired sample in sample.txt. term: the input is the
+// harness's console stream, which stands for a terminal; else it is a
+// plain file on standard input, an answer file.
 class Dispatch : public ::testing::Test {
 protected:
     // call: 'g' for getsig, 's' for setsig.
-    void child(char call, int16_t jsrc, const std::string& input) {
+    void child(char call, int16_t jsrc, const std::string& input, bool term = true) {
         {
             std::ofstream in("in.txt");
             in << input;
@@ -44,8 +46,10 @@ protected:
         const int ifd = ::open("in.txt", O_RDONLY);
         const int ofd = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (ifd < 0 || ofd < 0 || ::dup2(ifd, 0) < 0 || ::dup2(ofd, 1) < 0) std::_Exit(3);
+        PcConfig cfg = tst::quiet();
+        if (term) cfg.conin = ::fdopen(ifd, "r");
         std::string err;
-        const tst::PcPtr pc = tst::hlopen(tst::quiet(), err);
+        const tst::PcPtr pc = tst::hlopen(cfg, err);
         if (pc == nullptr) std::_Exit(4);
         Video v;
         vidnew(v, *pc);
@@ -74,8 +78,10 @@ TEST_F(Dispatch, DemoThroughGetsig) {
     EXPECT_EQ(slurp("out.txt"), "");
 }
 
-// An impossible code: the message, one console line read, and a non-empty
-// line run by the shell; the block then comes from the demo.
+// An impossible code: the message, one console line read from a
+// terminal, and a non-empty line run by the shell; the block then comes
+// from the demo. From an answer file the pause reads nothing and runs
+// nothing.
 TEST_F(Dispatch, BadSourcePauses) {
     struct Case {
         char call;
@@ -83,6 +89,7 @@ TEST_F(Dispatch, BadSourcePauses) {
         const char* input;
         const char* shows;
         bool ran;
+        bool term = true;
     };
     const Case cases[] = {
         {'g', 7, "\n\n", "jsrc=   7\n?getsig: bad signal source\n", false},
@@ -90,13 +97,15 @@ TEST_F(Dispatch, BadSourcePauses) {
         {'g', -12, "", "jsrc= -12\n?getsig: bad signal source\n", false},
         {'s', 6, "touch ran.txt\n", "?setsig: bad signal source\n", true},
         {'s', 0, "", "?setsig: bad signal source\n", false},
+        {'g', 0, "touch ran.txt\n\n", "jsrc=   0\n?getsig: bad signal source\n", false, false},
+        {'s', 6, "touch ran.txt\n", "?setsig: bad signal source\n", false, false},
     };
     auto t = std::make_unique<int16_t[]>(demlen);
     mkdemo(t.get());
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(1, c.call) + " " + std::to_string(c.jsrc));
+        SCOPED_TRACE(std::string(1, c.call) + " " + std::to_string(c.jsrc) + (c.term ? "" : " answer file"));
         fs::remove("ran.txt");
-        EXPECT_EXIT(child(c.call, c.jsrc, c.input), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(child(c.call, c.jsrc, c.input, c.term), ::testing::ExitedWithCode(0), "");
         const std::string out = slurp("out.txt");
         EXPECT_NE(out.find(c.shows), std::string::npos) << out;
         EXPECT_EQ(fs::exists("ran.txt"), c.ran);
@@ -140,7 +149,7 @@ protected:
 
     // Three frames from source jsrc at n points after its set-up, from
     // frame `from`, the user driver's interrupt intno; the key each box
-    // leaves is taken as the command stage would. Frames whose block was
+    // leaves is taken as the command stage would, after its rest point. Frames whose block was
     // all zeros, and the frames whose wait was snapped.
     void frames(int16_t jsrc, int16_t intno, int16_t n, int& zeroed, int& boxed, int from = 1) {
         testing::internal::CaptureStdout();
@@ -152,6 +161,7 @@ protected:
             getsig(*src, *s.pc, s.v, jsrc, intno, n, b, nullptr);
             zeroed += std::all_of(b, b + n, [](int16_t x) { return x == 0; }) && b[n] == 0x5A5A;
             boxed += fs::exists(dir / ("box" + std::to_string(f) + ".png"));
+            pcrest(*s.pc, "the command stage");
             (void)kbpoll(*s.pc);
             pcframe(*s.pc);
         }

@@ -42,6 +42,7 @@ void msdriver(Mouse& m, Regs& r, int height) {
         r.cx = static_cast<uint16_t>(m.pressx[b]);
         r.dx = static_cast<uint16_t>(m.pressy[b]);
         m.presses[b] = 0;
+        m.asked |= static_cast<uint8_t>(1u << b);
         break;
     }
     default: break;

@@ -1,6 +1,7 @@
-// The input polls of the program (int 16h, int 33h, a board's wait): the
-// script's lines that are due, the window's events, the hang guard, and
-// the screen shown in the window.
+// The input polls of the program (int 16h, int 33h, a board's wait) and
+// its rest points: the script's events at the polls and its snaps at the
+// rest points, the window's events, the hang guard, and the screen shown
+// in the window.
 #include "platform/input/bios/poll.h"
 
 #include <cstdio>
@@ -58,19 +59,40 @@ void deliver(Pc& pc, const Step& st) {
     }
 }
 
-// The snaps that are due up to the next input event, then that event.
+// The next line of the script, when it is an input event that is due:
+// delivered, one a poll. A snap stops the lines behind it until a rest
+// point takes it.
 bool scriptstep(Pc& pc) {
     Script& s = pc.script;
-    while (s.next < s.steps.size() && s.steps[s.next].frame <= pc.frame) {
-        const Step& st = s.steps[s.next++];
-        if (st.action == Step::snap) {
-            snapshot(pc, st.file);
-            continue;
-        }
-        deliver(pc, st);
-        return true;
-    }
-    return false;
+    if (s.next >= s.steps.size()) return false;
+    const Step& st = s.steps[s.next];
+    if (st.frame > pc.frame || st.action == Step::snap) return false;
+    ++s.next;
+    deliver(pc, st);
+    return true;
+}
+
+// The input taken from the script has been read by the program: no key
+// waits in the keyboard buffer, and no press waits in the driver of a
+// button whose presses the program reads.
+bool settled(Pc& pc) {
+    uint16_t key = 0;
+    if (kbdpeek(pc, key)) return false;
+    const Mouse& m = pc.mouse;
+    for (int b = 0; b < 2; ++b)
+        if ((m.asked & (1u << b)) != 0 && m.presses[b] > 0) return false;
+    return true;
+}
+
+// The hang guard's message: where the program waits, and what the
+// script would give next.
+void hang(Pc& pc) {
+    const Script& s = pc.script;
+    if (s.next < s.steps.size())
+        std::fprintf(stderr, "tarvo: %s in frame %ld; the script's next line is for frame %ld\n", pc.rest, pc.frame,
+                     s.steps[s.next].frame);
+    else
+        std::fprintf(stderr, "tarvo: %s in frame %ld; the script has no more lines\n", pc.rest, pc.frame);
 }
 
 }  // namespace
@@ -132,12 +154,32 @@ void pcpoll(Pc& pc) {
         return;
     }
     if (pc.idle == hangpolls) {
-        std::fprintf(stderr, "tarvo: waiting for input that the script does not give; ending\n");
+        // Ended as the exit command ends it, with status 3 (pcstat).
+        hang(pc);
+        pc.hung = true;
         pc.quit = true;
     } else if (pc.idle == 2 * hangpolls) {
         std::fprintf(stderr, "tarvo: the program does not end after the input ran out; stopped\n");
         pcexit(pc, 3);
     }
+}
+
+void pcrest(Pc& pc, const char* where) {
+    pc.begun = true;
+    pc.rest = where;
+    Script& s = pc.script;
+    while (s.next < s.steps.size() && s.steps[s.next].action == Step::snap && s.steps[s.next].frame <= pc.frame &&
+           (settled(pc) || pc.idle >= stuckpolls)) {
+        snapshot(pc, s.steps[s.next++].file);
+        pc.idle = 0;
+    }
+}
+
+void pcprompt(Pc& pc, const char* where) {
+    if (pc.begun)
+        pcrest(pc, where);
+    else
+        pc.rest = where;
 }
 
 void pcrefresh(Pc& pc) {

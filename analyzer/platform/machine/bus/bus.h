@@ -26,6 +26,16 @@ constexpr uint16_t pcbuf = 0x2000;
 // driver of TARVO_DRIVER on the vector that points at its entry.
 void int86(Pc& pc, uint8_t vector, Regs& r);
 
+// A rest point of the program: the start of a frame's command stage,
+// the end of a frame, and each pass of a loop that waits inside a frame
+// (help with its page drawn, the error box, a console prompt). The
+// input script's snaps are taken here and nowhere else: each snap that
+// is due once every line before it has been taken and the keys and
+// presses they gave have been read. `where` names the place in a few
+// words ("the error box waits for a key"), for the hang guard's message;
+// it must outlive the run (a literal).
+void pcrest(Pc& pc, const char* where);
+
 // Installs the plug-in that TARVO_DRIVER gives without a vector at vector
 // intno, the ini file's user_supplied_driver_interrupt_number; called
 // once, after the ini file is read. False with a message when there is

@@ -79,9 +79,12 @@ struct Pc {
     std::chrono::steady_clock::duration lag{};
 
     long frame = 1;      // main-loop frame, from 1 at power-on
-    long idle = 0;       // input polls since the last frame that delivered nothing
+    long idle = 0;       // input polls since the last frame or snap that delivered nothing
+    const char* rest = "the start-up waits for input";  // the last rest point (pcrest)
+    bool begun = false;  // the analyzer has reached its first rest point
     bool quit = false;
     bool failed = false; // a snapshot could not be written
+    bool hung = false;   // the hang guard ended the run
 };
 
 constexpr uint8_t iret = 0xCF;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/input/bios/poll.h"
 #include "platform/machine/bus/machine.h"
@@ -43,9 +44,12 @@ void connote(Pc& pc, std::string_view line) {
     std::fflush(f);
 }
 
+bool conask(const Pc& pc) { return pc.win || pc.cfg.conin != nullptr || ::isatty(STDIN_FILENO) == 1; }
+
 bool conline(Pc& pc, std::string& line) {
     line.clear();
     if (!pc.win) {
+        pcprompt(pc, "the console waits for a line");
         std::FILE* in = pc.cfg.conin != nullptr ? pc.cfg.conin : stdin;
         int c;
         bool any = false, nul = false;
@@ -64,6 +68,9 @@ bool conline(Pc& pc, std::string& line) {
         return any;
     }
     for (;;) {
+        // Each key typed is a rest point, so that a snap behind it shows
+        // the line as far as it has been typed.
+        pcprompt(pc, "the console waits for a line");
         Regs r;
         r.ax = 0x0000;
         int86(pc, 0x16, r);

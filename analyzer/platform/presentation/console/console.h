@@ -16,6 +16,12 @@ void conout(Pc& pc, std::string_view text);
 // headless, where the console is; in a window standard error, since the
 // teletype would draw over the graphics.
 void connote(Pc& pc, std::string_view line);
+// Whether a console pause waits for a reply: in a window, and headless
+// when standard input is a terminal (or the harness's stream, cfg.conin,
+// stands for one). Headless with a file or a pipe as standard input a
+// pause reads nothing: the lines there are a dialogue's answers, and
+// none of them may reach the shell.
+bool conask(const Pc& pc);
 // Reads one line without its end; false at the end of input. A reply
 // that holds a NUL byte is malformed: the console says so and the reply
 // counts as an empty line, never as the text before the NUL. At most
