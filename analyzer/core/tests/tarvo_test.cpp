@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "config/help.h"
+#include "config/report/error_box.h"
 #include "core/panel.h"
 #include "display/video.h"
 #include "dsp/fft.h"
@@ -205,6 +207,73 @@ TEST_F(Run, MarkerReadout) {
     EXPECT_TRUE(blank.same(snap("gone.png"), 0, 7, 18, 19));
 }
 
+// A snap shows the screen after every line before it has been taken and
+// has had its effect, with no padding: help's page, the readout of the
+// frame's press, the box closed by a key. A snap that is its frame's first
+// line shows that frame's trace over the frame before, without its
+// readout; two snaps in a row show the same screen.
+TEST_F(Run, SnapsShowWhatCameBefore) {
+    std::ofstream(dir / "z.raw", std::ios::binary) << std::string(4096, '\0');  // a trace on the floor
+    enum Want : uint8_t { page, readout, noreadout, boxgone };
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* args;
+        Want want;
+        int16_t pg = 0;              // page: the help page shown
+        const char* twin = nullptr;  // a snapshot that must equal s.png
+    };
+    const Case cases[] = {
+        {"help opened", "2 key ?\n2 snap s.png\n2 key ?\n", "-sfz.raw", page, 1},
+        {"help paged", "2 key ?\n2 key 8\n2 snap s.png\n2 key PgUp\n2 key ?\n", "-sfz.raw", page, 19},
+        {"help paged twice", "2 key ?\n2 key 8\n2 key PgDn\n2 snap s.png\n2 key ?\n", "-sfz.raw", page, 1},
+        {"the readout of the frame's press", "3 down right 328 160\n3 snap s.png\n", "", readout},
+        {"a frame's first line", "3 snap s.png\n3 down right 328 160\n", "", noreadout},
+        {"two snaps in a row", "3 down right 328 160\n3 snap a.png\n3 snap s.png\n", "", readout, 0, "a.png"},
+        {"the error box closed by a key", "1 snap box.png\n1 key x\n1 snap s.png\n2 key e\n", "-su", boxgone},
+    };
+    Reference floor;  // the readout's rows as no readout leaves them
+    Reference held;
+    held.text(0, 18, uicolr[12], "1500 Hz");
+    held.text(0, 19, uicolr[12], "-40 db");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* f : {"s.png", "a.png", "box.png"}) fs::remove(dir / f);
+        ASSERT_EQ(run(c.script, 4, c.args), 0) << err();
+        EXPECT_EQ(err(), "");
+        const Image img = snap("s.png");
+        switch (c.want) {
+        case page: {
+            // Help's frame and page over a plot with nothing else on
+            // rows 1..21: the graticule and the axis labels are away.
+            Reference r;
+            hlpscn(r.s.v, 0);
+            hlpscn(r.s.v, c.pg);
+            EXPECT_TRUE(r.same(img, 10, 79, 1, 21));
+            break;
+        }
+        case readout: EXPECT_TRUE(held.same(img, 0, 7, 18, 19)); break;
+        case noreadout: EXPECT_TRUE(floor.same(img, 0, 7, 18, 19)); break;
+        case boxgone: {
+            // The box is drawn by exclusive-or: the snapshot while it
+            // waits is the one after it closed with the box over it.
+            const Image box = snap("box.png");
+            Reference r;
+            xtext(r.s.v, 20, 6, 12, "User supplied TSR driver not present or responds with error");
+            int differ = 0;
+            for (int y = 6 * 14; y < 7 * 14; ++y)
+                for (int x = 0; x < 640; ++x) differ += (box.at(x, y) ^ img.at(x, y)) != r.at(x, y);
+            EXPECT_EQ(differ, 0);
+            break;
+        }
+        }
+        if (c.twin != nullptr) {
+            const Image twin = snap(c.twin);
+            EXPECT_TRUE(twin.px == img.px);
+        }
+    }
+}
+
 // The exit command ends the run at once with status 0; a left-button
 // press on " EXIT " is no command.
 TEST_F(Run, ExitCommand) {
@@ -279,21 +348,64 @@ TEST_F(Run, SourceCommandThroughTheDialogue) {
 TEST_F(Run, ErrorBoxAndTheEnd) {
     struct Case {
         const char* script;
+        const char* args;
         int status;
         const char* says;  // on standard error
     };
     const Case cases[] = {
-        {"2 key s\n", 3, "tarvo: the error box waits for a key in frame 3; the script has no more lines\n"},
-        {"2 key s\n3 key e\n", 0, ""},
-        {"2 key s\n3 key F10\n", 0, ""},
-        {"2 key s\n5 key e\n", 3,
+        {"2 key s\n", "", 3, "tarvo: the error box waits for a key in frame 3; the script has no more lines\n"},
+        {"2 key s\n3 key e\n", "", 0, ""},
+        {"2 key s\n3 key F10\n", "", 0, ""},
+        {"2 key s\n5 key e\n", "", 3,
          "tarvo: the error box waits for a key in frame 3; the script's next line is for frame 5\n"
          "tarvo: 1 line of the input script not reached (the run ended at frame 3)\n"},
+        // The driver chosen on the command line: the box waits in frame 1.
+        {"3 key e\n", "-su", 3,
+         "tarvo: the error box waits for a key in frame 1; the script's next line is for frame 3\n"
+         "tarvo: 1 line of the input script not reached (the run ended at frame 1)\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        EXPECT_EQ(run(c.script, 50, "", "", "5\n"), c.status) << err();
+        SCOPED_TRACE(std::string(c.args) + " " + c.script);
+        EXPECT_EQ(run(c.script, 50, c.args, "", "5\n"), c.status) << err();
         EXPECT_EQ(err(), c.says);
+    }
+}
+
+// Headless, a console pause with an answer file as standard input writes
+// its message and reads nothing: the source dialogue still gets every
+// answer, and no line of the file reaches the shell.
+TEST_F(Run, PauseLeavesTheAnswersToTheDialogue) {
+    std::ofstream(dir / "r.dat") << "1.0\n0.5\n0.25\n";
+    struct Case {
+        const char* name;
+        const char* ini;  // tarvo.ini, or nullptr
+        const char* args;
+        const char* script;
+        const char* input;
+        const char* pause;   // on standard output
+        const char* source;  // the panel's row 1 in s.png, after the dialogue
+    };
+    const Case cases[] = {
+        {"the ini file's rate", "default_sample_rate = 2000000\n", "", "2 key s\n4 snap s.png\n5 key e\n",
+         "4\nr.dat\n", "?sample rate 2000000 is outside 1..1000000 samples/s; 1000000 is used\n", "DiskFile"},
+        // "touch pwned" goes to the dialogue, which asks again.
+        {"a missing file", nullptr, "-sfmissing.dat", "2 key s\n4 snap s.png\n5 key e\n", "touch pwned\n4\nr.dat\n",
+         "?unable to open input data file you specified\nmissing.dat: No such file or directory\n", "DiskFile"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "tarvo.ini");
+        fs::remove(dir / "s.png");
+        if (c.ini != nullptr) std::ofstream(dir / "tarvo.ini") << c.ini;
+        const int st = run(c.script, 10, c.args, "", c.input);
+        const std::string out = slurp(dir / "out.txt");
+        EXPECT_EQ(out.rfind(c.pause, 0), 0u) << out;
+        EXPECT_FALSE(fs::exists(dir / "pwned"));
+        EXPECT_EQ(err().find("not found"), std::string::npos) << err();
+        ASSERT_EQ(st, 0) << err();
+        Reference r;
+        r.text(0, 1, uicolr[2], c.source);
+        EXPECT_TRUE(r.same(snap("s.png"), 0, 7, 1, 1));
     }
 }
 

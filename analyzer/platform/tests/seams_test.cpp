@@ -8,6 +8,10 @@
 #include <functional>
 #include <string>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
 #include "platform/machine/bus/machine.h"
 #include "platform/input/bios/poll.h"
 #include "testing/headless.h"
@@ -91,6 +95,47 @@ TEST(Seams, ConsoleInputFromTheGivenStream) {
     EXPECT_EQ(line, "second");
     EXPECT_FALSE(conline(*pc, line));
     std::fclose(in);
+}
+
+// A headless console pause waits for a reply only from a terminal (or
+// the harness's stream, which stands for one): an answer file or a pipe
+// on standard input is left to the dialogue that follows.
+TEST(Seams, APauseAsksOnlyATerminal) {
+    const int saved = ::dup(0);
+    ASSERT_GE(saved, 0);
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int pipefd[2];
+    ASSERT_EQ(::pipe(pipefd), 0);
+    const int file = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+    std::string text = "x\n";
+    std::FILE* stream = ::fmemopen(text.data(), text.size(), "rb");
+    struct Case {
+        const char* name;
+        int fd;  // standard input
+        bool conin;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"a terminal", slave, false, true},
+        {"a file", file, false, false},
+        {"a pipe", pipefd[0], false, false},
+        {"a file, the harness's stream", file, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::dup2(c.fd, 0), 0);
+        PcConfig cfg = tst::quiet();
+        if (c.conin) cfg.conin = stream;
+        std::string err;
+        tst::PcPtr pc = tst::hlopen(cfg, err);
+        ASSERT_TRUE(pc) << err;
+        EXPECT_EQ(conask(*pc), c.asks);
+    }
+    ::dup2(saved, 0);
+    for (int fd : {saved, master, slave, pipefd[0], pipefd[1], file}) ::close(fd);
+    std::fclose(stream);
 }
 
 // With the shell off a command line given to conshl is not run; on (the
