@@ -214,14 +214,12 @@ TEST(Prtscr, UnwritableFolderOrPrinterPath) {
         SCOPED_TRACE(c.name);
         if (c.folder == 2 && ::geteuid() == 0) continue;  // the superuser writes there all the same
         tst::Scratch dir{"prtscr_nowrite", tst::Cwd::enter};
-        // Each box snapped while it waits, then closed by its key; the
-        // two polls that take the key of a box before the next one (a
-        // look, then the read) get a mouse move each, so that the next
-        // snapshot waits for that box.
+        // Each box snapped while it waits, then closed by its key: the
+        // snap behind a key is taken once that key has been read, at the
+        // next box's first rest point.
         std::string script;
         for (size_t i = 0; i < c.boxes.size(); ++i)
-            script += std::string(i > 0 ? "1 move 0 0\n1 move 0 0\n" : "") + "1 snap " +
-                      (dir / ("box" + std::to_string(i) + ".png")).string() + "\n1 key x\n";
+            script += "1 snap " + (dir / ("box" + std::to_string(i) + ".png")).string() + "\n1 key x\n";
         Traced s(0, c.printer, script);
         ASSERT_NE(s.pc, nullptr);
         const fs::path work = dir / "work";

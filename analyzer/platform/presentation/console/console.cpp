@@ -3,6 +3,7 @@
 // Messages that end the program go to standard error.
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ void connote(Pc& pc, std::string_view line) {
 }
 
 bool conask(const Pc& pc) { return pc.win || pc.cfg.conin != nullptr || ::isatty(STDIN_FILENO) == 1; }
+
+bool conwin(const Pc& pc) { return pc.win != nullptr; }
 
 bool conline(Pc& pc, std::string& line) {
     line.clear();
@@ -98,10 +101,33 @@ void conshl(Pc& pc, const std::string& line) {
     char dc[] = "-c";
     std::string cmd = line;
     char* argv[] = {sh, dc, cmd.data(), nullptr};
+    // In a window the command's standard output and error are a pipe that
+    // the text screen shows.
+    int out[2] = {-1, -1};
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    if (pc.win && ::pipe2(out, O_CLOEXEC) == 0) {
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&fa, out[1], STDERR_FILENO);
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, sh, nullptr, nullptr, argv, environ) != 0) {
+    const int spawned = posix_spawn(&pid, sh, &fa, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&fa);
+    if (out[1] >= 0) ::close(out[1]);
+    if (spawned != 0) {
+        if (out[0] >= 0) ::close(out[0]);
         conout(pc, "?cannot run /bin/sh\n");
         return;
+    }
+    if (out[0] >= 0) {
+        char buf[512];
+        for (;;) {
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            conout(pc, std::string_view(buf, static_cast<size_t>(n)));
+        }
+        ::close(out[0]);
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

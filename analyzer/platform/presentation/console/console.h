@@ -22,6 +22,9 @@ void connote(Pc& pc, std::string_view line);
 // pause reads nothing: the lines there are a dialogue's answers, and
 // none of them may reach the shell.
 bool conask(const Pc& pc);
+// Whether the console is the window's text screen (else standard input
+// and output).
+bool conwin(const Pc& pc);
 // Reads one line without its end; false at the end of input. A reply
 // that holds a NUL byte is malformed: the console says so and the reply
 // counts as an empty line, never as the text before the NUL. At most
@@ -30,7 +33,9 @@ bool conline(Pc& pc, std::string& line);
 constexpr size_t conmax = 4096;
 // Hands a command line to the shell (/bin/sh -c) and waits for it to end,
 // whatever its outcome; "?cannot run /bin/sh" on the console when it
-// cannot be started.
+// cannot be started. In a window the command's output and errors are
+// written to the window's text screen as they come, not to the terminal
+// that started the program.
 void conshl(Pc& pc, const std::string& line);
 // A message that ends the program, written once, on standard error; the
 // program then ends with status 1.
