@@ -186,6 +186,9 @@ void pcrefresh(Pc& pc) {
     if (pc.win && Clock::now() - pc.shown > refresh) pcshow(pc);
 }
 
+// The board's wait is no rest point: it comes in the function stage,
+// before the frame's new trace is drawn, so a snap there would show half
+// a frame; the command stage's rest point follows it at once.
 void pcwait(Pc& pc) {
     if (!pc.win) return;
     (void)pcdrain(pc);
