@@ -91,6 +91,8 @@ void hang(Pc& pc) {
     if (s.next < s.steps.size())
         std::fprintf(stderr, "tarvo: %s in frame %ld; the script's next line is for frame %ld\n", pc.rest, pc.frame,
                      s.steps[s.next].frame);
+    else if (s.steps.empty())
+        std::fprintf(stderr, "tarvo: %s in frame %ld; there is no input script\n", pc.rest, pc.frame);
     else
         std::fprintf(stderr, "tarvo: %s in frame %ld; the script has no more lines\n", pc.rest, pc.frame);
 }
