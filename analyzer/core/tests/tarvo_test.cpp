@@ -344,8 +344,9 @@ TEST_F(Run, SourceCommandThroughTheDialogue) {
 // A source that shows the error box in every frame (the user driver,
 // absent): a key typed then closes the box and is the next command; with
 // no key at all the machine's hang guard quits, the box returns and the
-// program ends at once with status 3 and a line that says where it waits.
-TEST_F(Run, ErrorBoxAndTheEnd) {
+// program ends at once with status 3 and a line that says where it waits;
+// so does help that the script never leaves.
+TEST_F(Run, ErrorBoxHelpAndTheEnd) {
     struct Case {
         const char* script;
         const char* args;
@@ -359,6 +360,8 @@ TEST_F(Run, ErrorBoxAndTheEnd) {
         {"2 key s\n5 key e\n", "", 3,
          "tarvo: the error box waits for a key in frame 3; the script's next line is for frame 5\n"
          "tarvo: 1 line of the input script not reached (the run ended at frame 3)\n"},
+        // Help, opened and never left.
+        {"5 key ?\n", "", 3, "tarvo: help waits for a key or a click in frame 5; the script has no more lines\n"},
         // The driver chosen on the command line: the box waits in frame 1.
         {"3 key e\n", "-su", 3,
          "tarvo: the error box waits for a key in frame 1; the script's next line is for frame 3\n"
