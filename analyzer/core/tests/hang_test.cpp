@@ -208,10 +208,12 @@ TEST_F(Hang, FirdesignEndOfInputAtEveryPrompt) {
 // The analyzer in a window of SDL's display-less driver, closed while it
 // waits in one place or another. SDL turns SIGTERM into the same quit
 // event as the closing of the window's last window, so the test closes
-// the window by the signal. The script's snapshot marks the moment the
-// keys that lead to the wait have been given; the window is closed a
-// moment later, and the program must end with status 0 well within the
-// wait it would otherwise finish (a block at 96 samples/s takes 10.7 s).
+// the window by the signal. The script's snapshot, taken at the first
+// rest point after the keys that lead to the wait (the wait's own, or
+// frame 1's command stage for the board), marks the moment the wait has
+// begun; the window is closed a moment later, and the program must end
+// with status 0 well within the wait it would otherwise finish (a block
+// at 96 samples/s takes 10.7 s).
 class WindowClose : public ::testing::Test {
 protected:
     // Starts the program; its pid, -1 when it could not be started.
