@@ -12,7 +12,7 @@ namespace {
 const char* const keys[] = {"background_color", "waveform_a_color", "waveform_b_color",
                             "graticule_color",  "marker_color",     "default_sample_rate",
                             "default_graticule", "default_signal_source",
-                            "user_supplied_driver_interrupt_number"};
+                            "user_supplied_driver_interrupt_number", "trace_style"};
 
 }  // namespace
 
@@ -21,13 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fz::put("tarvo.ini", data, size);
 
     // The defaults of the settings record.
-    int16_t grc = 4, wac = 57, wbc = 58, mkc = 62, bgc = 56, jgrat = 3, jsrc = 1, intno = 241;
+    int16_t grc = 4, wac = 57, wbc = 58, mkc = 62, bgc = 56, jgrat = 3, jsrc = 1, intno = 241, jtrc = 0;
     int32_t srate = 6000;
     bool clash = false;
     {
         fz::Conin none(a, nullptr, 0);  // the sample-rate pause continues
         try {
-            tarvo::rdini(*a.pc, grc, wac, wbc, mkc, bgc, srate, jgrat, jsrc, intno);
+            tarvo::rdini(*a.pc, grc, wac, wbc, mkc, bgc, srate, jgrat, jsrc, intno, jtrc);
         } catch (const fz::Stop& s) {
             fz::check(s.status == 1, "rdini stopped with a status other than 1");
             clash = true;
@@ -41,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fz::check(jgrat >= 1 && jgrat <= 3, "graticule outside 1..3");
         fz::check(jsrc == 1 || jsrc == 2 || jsrc == 5, "a source other than 1, 2 or 5");
         fz::check(intno == 0 || (intno > 33 && intno <= 255), "interrupt number outside 34..255 and not 0");
+        fz::check(jtrc == 0 || jtrc == 1, "trace style other than 0 or 1");
     }
 
     // inikey on the first line as rdini would hold it: 80 characters, padded.

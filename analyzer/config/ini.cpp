@@ -98,7 +98,7 @@ void inikey(const char line[inilen], const char* key, int32_t& setting) {
 
 void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t& waveform_b_color,
            int16_t& marker_color, int16_t& background_color, int32_t& srate, int16_t& jgrat, int16_t& jsrc,
-           int16_t& intno) {
+           int16_t& intno, int16_t& jtrc) {
     std::FILE* f = openini();
     if (f == nullptr) return;
     char line[inilen];
@@ -125,6 +125,8 @@ void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t&
         if (jsrc < 1 || jsrc > 5 || jsrc == 3 || jsrc == 4) jsrc = 1;
         inikey(line, "user_supplied_driver_interrupt_number", intno);
         if (intno <= 33 || intno > 255) intno = 0;
+        inikey(line, "trace_style", jtrc);
+        if (jtrc < 0 || jtrc > 1) jtrc = 0;
     }
     std::fclose(f);
     srate = srlim(pc, srate);

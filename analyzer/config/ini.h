@@ -1,5 +1,6 @@
 // The ini file "tarvo.ini": the five colours, the default sample rate,
-// graticule and source, and the user driver's interrupt number.
+// graticule and source, the user driver's interrupt number and the trace
+// style.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +28,12 @@ constexpr int inimax = 1000;   // lines that are read
 // ends the program with status 1 and two lines on the console, before
 // the screen is touched. Colours outside 0..63 are ignored; a graticule
 // outside 1..3 becomes 1, a source other than 1, 2 or 5 becomes 1, an
-// interrupt number of 33 or less or above 255 becomes 0. A sample rate
+// interrupt number of 33 or less or above 255 becomes 0, a trace style
+// other than 0 or 1 becomes 0. A sample rate
 // outside 1..1 000 000 is set to the nearest limit with a console pause.
 void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t& waveform_b_color,
            int16_t& marker_color, int16_t& background_color, int32_t& srate, int16_t& jgrat, int16_t& jsrc,
-           int16_t& intno);
+           int16_t& intno, int16_t& jtrc);
 
 // Where `key` occurs in the 80 characters of `line` (case-sensitive), reads
 // the integer from the 10 characters after the line's first "=" (the

@@ -162,7 +162,7 @@ int run(Analyzer& a) {
     // Start-up: the ini file over the built-in defaults of anlnew.
     AnalyzerSettings& s = a.s;
     rdini(*a.pc, s.graticule_color, s.waveform_a_color, s.waveform_b_color, s.marker_color, s.background_color,
-          s.srate, s.jgrat, s.jsrc, s.intno);
+          s.srate, s.jgrat, s.jsrc, s.intno, s.jtrc);
     // A user driver given without its vector goes at the ini file's
     // interrupt number, before anything calls it.
     std::string error;

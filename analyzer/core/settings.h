@@ -22,6 +22,7 @@ struct AnalyzerSettings {
     int16_t jhld = 1;    // max hold: 1 off, 2 on
     int16_t jgrat = 3;   // graticule: 0 none, 1 dot, 2 line, 3 grid
     int16_t jsrc = 1;    // signal source 1..5
+    int16_t jtrc = 0;    // trace style: 0 a pixel per column, 1 columns joined
     int32_t srate = 6000;  // samples per second
     // EGA colour numbers (6-bit rgbRGB; only the low 6 bits matter).
     int16_t background_color = 56;

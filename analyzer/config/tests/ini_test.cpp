@@ -21,17 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The nine settings rdini reads, with their built-in defaults.
+// The ten settings rdini reads, with their built-in defaults.
 struct Ini {
     int16_t bg = 56, wa = 57, wb = 58, gr = 4, mk = 62;
     int32_t srate = 6000;
-    int16_t jgrat = 3, jsrc = 1, intno = 241;
+    int16_t jgrat = 3, jsrc = 1, intno = 241, jtrc = 0;
     bool operator==(const Ini&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Ini& s) {
     return os << "bg " << s.bg << " wa " << s.wa << " wb " << s.wb << " gr " << s.gr << " mk " << s.mk
-              << " srate " << s.srate << " jgrat " << s.jgrat << " jsrc " << s.jsrc << " intno " << s.intno;
+              << " srate " << s.srate << " jgrat " << s.jgrat << " jsrc " << s.jsrc << " intno " << s.intno
+              << " jtrc " << s.jtrc;
 }
 
 void write(const fs::path& path, const std::string& text) {
@@ -49,7 +50,7 @@ struct IniFile : ::testing::Test {
             ADD_FAILURE() << err;
             return s;
         }
-        rdini(*pc, s.gr, s.wa, s.wb, s.mk, s.bg, s.srate, s.jgrat, s.jsrc, s.intno);
+        rdini(*pc, s.gr, s.wa, s.wb, s.mk, s.bg, s.srate, s.jgrat, s.jsrc, s.intno, s.jtrc);
         return s;
     }
     Ini read(const std::string& text) {
@@ -117,6 +118,13 @@ TEST_F(IniFile, KeysChecksAndLineRules) {
         {"interrupt 256 becomes 0", "user_supplied_driver_interrupt_number = 256\n", with([](Ini& s) { s.intno = 0; })},
         {"interrupt beyond 16 bits unchanged (65632 would wrap to 96)",
          "user_supplied_driver_interrupt_number = 65632\n", Ini{}},
+        {"trace style 1", "trace_style = 1\n", with([](Ini& s) { s.jtrc = 1; })},
+        {"trace style 0 after 1", "trace_style = 1\ntrace_style = 0\n", Ini{}},
+        {"trace style 2 becomes classic", "trace_style = 1\ntrace_style = 2\n", Ini{}},
+        {"trace style -1 becomes classic", "trace_style = 1\ntrace_style = -1\n", Ini{}},
+        {"trace style not a number leaves it", "trace_style = 1\ntrace_style = on\n", with([](Ini& s) { s.jtrc = 1; })},
+        {"trace style beyond 16 bits unchanged (65537 would wrap to 1)", "trace_style = 65537\n", Ini{}},
+        {"trace style in a comment", "# trace_style = 1\n", Ini{}},
         {"a key beyond column 80", std::string(75, ' ') + "marker_color = 7\n", Ini{}},
         {"the rest of a long line is no new line", x80 + "marker_color = 7\n", Ini{}},
         {"a value cut at column 80", std::string(64, ' ') + "marker_color = 17\n", with([](Ini& s) { s.mk = 1; })},

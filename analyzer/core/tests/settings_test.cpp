@@ -14,6 +14,7 @@ TEST(Settings, BuiltInDefaults) {
     s.jfun = 2;
     s.srate = 1;
     s.graticule_color = 9;
+    s.jtrc = 1;
     Work w;
     w.recalc = false;
     setdef(s, w);
@@ -33,6 +34,7 @@ TEST(Settings, BuiltInDefaults) {
     EXPECT_EQ(s.marker_color, 62);
     EXPECT_EQ(s.intno, 241);
     EXPECT_EQ(s.jdsp, 0);
+    EXPECT_EQ(s.jtrc, 0);  // the classic trace
 }
 
 TEST(Settings, PointCounts) {
