@@ -108,6 +108,8 @@ void restrt(Analyzer& a) {
     uint8_t pal[17];
     mkpal(s, pal);
     setpal(a.v, pal);
+    // Both traces are clear here: at start-up, and after the source dialogue.
+    a.tr.jtrc = s.jtrc;
     gratic(a.v, s.jgrat);
     frqlbl(a.v, s.jfun, 4, 0, s.srate / 2);
     setsig(a.src, *a.pc, s.jsrc, s.intno, s.srate);

@@ -1,5 +1,6 @@
 #include "display/plot.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 
@@ -56,6 +57,141 @@ constexpr Masks makemasks() {
     return m;
 }
 constexpr Masks plotmasks = makemasks();
+
+// The joined style. Rows are counted from the top row of the row table:
+// row k holds the heights whose byte offset is the k-th distinct one met
+// from height 400 down (on both adapters the screen row: EGA heights
+// 349..400 on row 0, CGA two heights a row). The row table runs
+// monotonically, so the heights of one row lie together.
+struct Rows {
+    int16_t of[top + 1];    // row of each height
+    uint16_t off[top + 1];  // byte offset of each row
+};
+
+void mkrows(const Video& v, Rows& r) {
+    int16_t k = 0;
+    r.off[0] = v.rowtab[top];
+    r.of[top] = 0;
+    for (int y = top - 1; y >= 0; --y) {
+        if (v.rowtab[y] != v.rowtab[y + 1]) r.off[++k] = v.rowtab[y];
+        r.of[y] = k;
+    }
+}
+
+// The run of every column for heights h (the rule in plot.h): its top
+// row and its length in rows.
+void mkruns(const Rows& r, const int16_t* h, int16_t* rtop, int16_t* rlen) {
+    int a = r.of[h[0]];
+    for (int p = 0; p + 1 < ncol; ++p) {
+        const int b = r.of[h[p + 1]];
+        // Rows grow downwards: b below a gives a .. b - 1, above b + 1 .. a,
+        // equal a alone.
+        const int lo = std::min(a, b + 1);
+        const int hi = std::max(a, b - 1);
+        rtop[p] = static_cast<int16_t>(lo);
+        rlen[p] = static_cast<int16_t>(hi - lo + 1);
+        a = b;
+    }
+    rtop[ncol - 1] = static_cast<int16_t>(a);
+    rlen[ncol - 1] = 1;
+}
+
+// Rows from .. to - 1 of m get bit b; lo .. hi - 1 widens to hold them.
+void mark(uint8_t* m, int from, int to, uint8_t b, int& lo, int& hi) {
+    if (from >= to) return;
+    for (int k = from; k < to; ++k) m[k] = static_cast<uint8_t>(m[k] | b);
+    lo = std::min(lo, from);
+    hi = std::max(hi, to);
+}
+
+// Moves a trace's runs (rtop, rlen) to the new ones (ntop, nlen) in the
+// planes selected, and records them. Byte column by byte column, each row
+// where one of its eight columns changes its run takes one
+// read-modify-write, top to bottom: the bits of the changed columns whose
+// old run holds the row and whose new one does not are cleared, those
+// whose new run holds it are set (the old run cleared, the new one set),
+// every other bit of the byte is kept. A column whose run is unchanged is
+// not touched. With the plane read among those written, as plotrc wants,
+// no access carries another plane's bits. The accesses go out through t's
+// arrays in batches, one before a byte column could overflow them.
+void mvruns(Video& v, Trace& t, const Rows& r, int16_t* rtop, int16_t* rlen, const int16_t* ntop,
+            const int16_t* nlen) {
+    uint8_t clr[top + 1] = {};
+    uint8_t set[top + 1] = {};
+    int n = 0;
+    for (int c = 0; c < ncol / 8; ++c) {
+        int lo = top + 1, hi = 0;
+        for (int b = 0; b < 8; ++b) {
+            const int p = 8 * c + b;
+            if (rtop[p] == ntop[p] && rlen[p] == nlen[p]) continue;
+            const int o0 = rtop[p], o1 = o0 + rlen[p];
+            const int n0 = ntop[p], n1 = n0 + nlen[p];
+            mark(clr, o0, std::min(o1, n0), bit(p), lo, hi);
+            mark(clr, std::max(o0, n1), o1, bit(p), lo, hi);
+            mark(set, n0, n1, bit(p), lo, hi);
+            rtop[p] = ntop[p];
+            rlen[p] = nlen[p];
+        }
+        if (lo >= hi) continue;
+        if (n + (hi - lo) > nacc) {
+            rmwb(*v.pc, v.fbseg, Rmws{t.off, t.keep, t.flip, n});
+            n = 0;
+        }
+        for (int k = lo; k < hi; ++k) {
+            const auto ch = static_cast<uint8_t>(clr[k] | set[k]);
+            if (ch == 0) continue;
+            t.off[n] = static_cast<uint16_t>(r.off[k] + col0 + c);
+            t.keep[n] = static_cast<uint8_t>(~ch);
+            t.flip[n] = set[k];
+            ++n;
+            clr[k] = set[k] = 0;
+        }
+    }
+    if (n > 0) rmwb(*v.pc, v.fbseg, Rmws{t.off, t.keep, t.flip, n});
+}
+
+void jnlive(Video& v, Trace& t) {
+    Rows r;
+    mkrows(v, r);
+    int16_t ntop[ncol], nlen[ncol];
+    mkruns(r, t.nw, ntop, nlen);
+    mvruns(v, t, r, t.ltop, t.llen, ntop, nlen);
+}
+
+void jnhold(Video& v, Trace& t) {
+    for (int p = 0; p < ncol; ++p)
+        if (t.held[p] < t.nw[p]) t.held[p] = t.nw[p];
+    Rows r;
+    mkrows(v, r);
+    int16_t ntop[ncol], nlen[ncol];
+    mkruns(r, t.held, ntop, nlen);
+    mvruns(v, t, r, t.htop, t.hlen, ntop, nlen);
+}
+
+// Every row of a byte column that a run of either trace holds is stored
+// 0 in the planes selected (both trace planes), and the runs are
+// forgotten.
+void jnclr(Video& v, Trace& t) {
+    Rows r;
+    mkrows(v, r);
+    uint8_t any[top + 1] = {};
+    for (int c = 0; c < ncol / 8; ++c) {
+        int lo = top + 1, hi = 0;
+        for (int p = 8 * c; p < 8 * c + 8; ++p) {
+            mark(any, t.ltop[p], t.ltop[p] + t.llen[p], 1, lo, hi);
+            mark(any, t.htop[p], t.htop[p] + t.hlen[p], 1, lo, hi);
+        }
+        for (int k = lo; k < hi; ++k) {
+            if (any[k] == 0) continue;
+            pokeb(*v.pc, v.fbseg, static_cast<uint16_t>(r.off[k] + col0 + c), 0);
+            any[k] = 0;
+        }
+    }
+    std::memset(t.ltop, 0, sizeof t.ltop);
+    std::memset(t.llen, 0, sizeof t.llen);
+    std::memset(t.htop, 0, sizeof t.htop);
+    std::memset(t.hlen, 0, sizeof t.hlen);
+}
 
 void xorb(Video& v, uint16_t off, uint8_t mask) {
     pokeb(*v.pc, v.fbseg, off, static_cast<uint8_t>(peekb(*v.pc, v.fbseg, off) ^ mask));
@@ -121,6 +257,11 @@ void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count) {
         // From the right so that no height is overwritten before it is copied.
         for (int p = ncol - 1; p >= 0; --p) t.nw[p] = t.nw[p / f];
     }
+    if (t.jtrc == 1) {
+        jnlive(v, t);
+        std::memcpy(t.shown, t.nw, sizeof t.shown);
+        return;
+    }
     // Place by place: column p = 8 c + b at place(p) = 64 b + c.
     uint16_t* off = t.off;
     for (const int16_t* h : {t.shown, t.nw})
@@ -131,6 +272,10 @@ void plotrc(Video& v, Trace& t, const int16_t* heights, int16_t count) {
 }
 
 void maxhld(Video& v, Trace& t) {
+    if (t.jtrc == 1) {
+        jnhold(v, t);
+        return;
+    }
     int n = 0;
     for (int p = 0; p < ncol; ++p) {
         if (t.held[p] < t.nw[p]) {
@@ -155,6 +300,7 @@ void clrtrc(Video& v, Trace& t) {
         t.held[p] = 0;
         t.shown[p] = 0;
     }
+    jnclr(v, t);
     planes(v, plnall);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/pc.h"
 #include "testing/headless.h"
 #include "testing/pixel.h"
+#include "testing/trace_model.h"
 
 namespace tarvo {
 namespace {
@@ -328,6 +330,194 @@ TEST_F(Plot, TracesLeaveGraticuleAlone) {
     for (int x = 72; x <= 583; ++x) ASSERT_EQ(pix(x, 39), 4) << x;
 }
 
+// The run of a column from the heights of the column and of its right
+// neighbour: column 2 i (height a) meets column 2 i + 1 (height b), and
+// its run is rows first..last.
+struct Pair {
+    const char* what;
+    int16_t a, b;
+    int first, last;
+};
+
+// The joined style, on EGA (and on CGA in a fixture of its own below).
+class Joined : public Plot {
+protected:
+    void SetUp() override {
+        open(false);
+        t->jtrc = 1;
+    }
+    // The frame buffer with the planes outside `keep` (a mask of plane
+    // bits) zeroed.
+    std::vector<uint8_t> only(int keep) {
+        std::vector<uint8_t> fb = tst::fbytes(v);
+        for (size_t i = 0; i < fb.size(); ++i)
+            if (!(keep >> (i / 28000) & 1)) fb[i] = 0;
+        return fb;
+    }
+    // The pairs set side by side (200 elsewhere), drawn, and each pair's
+    // first column read back in plane bit `bit`.
+    void pairs(const std::vector<Pair>& cases, int bit, const std::function<void(const int16_t*)>& draw) {
+        int16_t h[512];
+        for (int16_t& x : h) x = 200;
+        for (size_t i = 0; i < cases.size(); ++i) {
+            h[2 * i] = cases[i].a;
+            h[2 * i + 1] = cases[i].b;
+        }
+        draw(h);
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(cases[i].what);
+            std::vector<int> want;
+            for (int y = cases[i].first; y <= cases[i].last; ++y) want.push_back(y);
+            EXPECT_EQ(lit(plotx + static_cast<int>(2 * i), bit), want);
+        }
+    }
+};
+
+TEST_F(Joined, RunFromItsOwnRowToNextToTheNeighbours) {
+    const std::vector<Pair> cases = {
+        {"level", 100, 100, 249, 249},
+        {"one up: own row only", 100, 101, 249, 249},
+        {"one down: own row only", 101, 100, 248, 248},
+        {"three up: down to the row below the neighbour's", 100, 103, 247, 249},
+        {"three down: from its row to above the neighbour's", 103, 100, 246, 248},
+        {"bottom to top", 0, 400, 1, 349},
+        {"top to bottom", 400, 0, 0, 348},
+        {"beyond both ends, limited", -7, 999, 1, 349},
+        {"349 and 400 share row 0", 349, 400, 0, 0},
+        {"348 to 350: row 0 is the neighbour's", 348, 350, 1, 1},
+        {"350 to 348", 350, 348, 0, 0},
+    };
+    pairs(cases, 2, [this](const int16_t* h) { live(h, 512); });
+    // The held trace follows the same rule in plane 0.
+    clrtrc(v, *t);
+    pairs(cases, 1, [this](const int16_t* h) {
+        live(h, 512);
+        hold();
+    });
+}
+
+// Column 511 has no right neighbour: its own row alone.
+TEST_F(Joined, LastColumnAlone) {
+    int16_t h[512];
+    for (int i = 0; i < 512; ++i) h[i] = static_cast<int16_t>(i == 511 ? 0 : 300);
+    live(h, 512);
+    EXPECT_EQ(lit(plotx + 511, 2), std::vector<int>{349});
+    std::vector<int> want;
+    for (int y = 49; y <= 348; ++y) want.push_back(y);
+    EXPECT_EQ(lit(plotx + 510, 2), want);
+    EXPECT_TRUE(lit(plotx + 512, 2).empty());
+    EXPECT_TRUE(lit(plotx - 1, 2).empty());
+}
+
+// Random frames, smooth and ragged, at every count, over the grid, live
+// and held: after each frame the live plane holds exactly the runs of the
+// heights drawn, the held plane those of the highest heights so far, and
+// the graticule and text planes are as they were.
+TEST_F(Joined, FramesLeaveExactlyTheRuns) {
+    gratic(v, 3);
+    gtext(v, 20, 0, uicolr[12], "a title over the plot");
+    const std::vector<uint8_t> upper = only(4 | 8);
+    tst::Trmodel m;
+    trmnew(m, false, only(4 | 8));
+    int16_t held[512] = {};
+    std::mt19937 rng(7);
+    const int16_t counts[] = {512, 512, 256, 128, 64, 32, 512, 512, 512, 512, 512, 512};
+    for (int frame = 0; frame < 12; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        int16_t h[512];
+        int16_t y = static_cast<int16_t>(rng() % 401);
+        for (int16_t& x : h) {
+            const unsigned k = rng() % 8;
+            if (k >= 6 || frame == 11) y = static_cast<int16_t>(static_cast<int>(rng() % 421) - 10);
+            else if (k >= 3) y = static_cast<int16_t>(std::clamp(y + static_cast<int>(rng() % 5) - 2, 0, 400));
+            x = y;
+        }
+        const int count = counts[frame];
+        live(h, static_cast<int16_t>(count));
+        // What the model draws: each height over 512 / count columns, limited.
+        int16_t drawn[512];
+        for (int p = 0; p < 512; ++p)
+            drawn[p] = static_cast<int16_t>(std::clamp(static_cast<int>(h[p / (512 / count)]), 0, 400));
+        trmdrw(m, 1, drawn);
+        if (frame % 4 != 3) {
+            hold();
+            for (int p = 0; p < 512; ++p) held[p] = std::max(held[p], drawn[p]);
+            trmdrw(m, 0, held);
+        }
+        ASSERT_EQ(tst::fbytes(v), m.fb);
+    }
+    EXPECT_EQ(only(4 | 8), upper);
+}
+
+// Only the columns whose run changes are touched, and in those only the
+// rows of the old and the new run: pixels put into the live plane beside
+// the runs stay.
+TEST_F(Joined, OnlyChangedRunsAreTouched) {
+    int16_t a[512], b[512];
+    for (int i = 0; i < 512; ++i) a[i] = b[i] = static_cast<int16_t>(100 + 3 * (i % 20));
+    b[40] = 300;  // columns 39 and 40 change
+    live(a, 512);
+    const auto put = [this](int p, int y) {
+        const auto off = static_cast<uint16_t>(80 * y + (plotx + p) / 8);
+        planes(v, 0x0102);
+        pokeb(*s.pc, v.fbseg, off, static_cast<uint8_t>(peekb(*s.pc, v.fbseg, off) | 0x80 >> (p % 8)));
+        planes(v, 0x000F);
+    };
+    put(10, 20);   // unchanged column, away from its run
+    put(41, 20);   // unchanged column
+    put(40, 300);  // changed column, outside both runs
+    live(b, 512);
+    EXPECT_EQ(pix(plotx + 10, 20), 2);
+    EXPECT_EQ(pix(plotx + 41, 20), 2);
+    EXPECT_EQ(pix(plotx + 40, 300), 2);
+    // Column 39 now rises to the row next to 300's, column 40 falls from
+    // 300's row to the row next to that of column 41's height.
+    std::vector<int> want39, want40;
+    for (int y = egarow(300) + 1; y <= egarow(b[39]); ++y) want39.push_back(y);
+    for (int y = egarow(300); y < egarow(b[41]); ++y) want40.push_back(y);
+    want40.push_back(300);
+    EXPECT_EQ(lit(plotx + 39, 2), want39);
+    EXPECT_EQ(lit(plotx + 40, 2), want40);
+}
+
+// clrtrc removes every joined run of both traces and nothing of the
+// graticule; drawing starts afresh after it, and the style may change
+// there, either way.
+TEST_F(Joined, ClearAndChangeOfStyle) {
+    gratic(v, 2);
+    const std::vector<uint8_t> grat = only(4 | 8);
+    int16_t h[512];
+    for (int i = 0; i < 512; ++i) h[i] = static_cast<int16_t>(i % 16 < 8 ? 30 : 330);
+    live(h, 512);
+    hold();
+    ASSERT_EQ(lit(plotx + 7, 2).size(), 300u);
+    ASSERT_EQ(lit(plotx + 7, 1).size(), 300u);
+    clrtrc(v, *t);
+    EXPECT_EQ(only(1 | 2), std::vector<uint8_t>(4 * 28000, 0));
+    EXPECT_EQ(only(4 | 8), grat);
+    for (int i = 0; i < 512; ++i) {
+        EXPECT_EQ(t->shown[i], 0);
+        EXPECT_EQ(t->held[i], 0);
+    }
+
+    for (int i = 0; i < 512; ++i) h[i] = static_cast<int16_t>(200 + i % 2);
+    t->jtrc = 0;
+    live(h, 512);
+    EXPECT_EQ(lit(plotx + 6, 2), std::vector<int>{149});
+    EXPECT_EQ(lit(plotx + 7, 2), std::vector<int>{148});
+    clrtrc(v, *t);
+    EXPECT_EQ(only(1 | 2), std::vector<uint8_t>(4 * 28000, 0));
+    t->jtrc = 1;
+    for (int i = 0; i < 512; ++i) h[i] = static_cast<int16_t>(i < 256 ? 100 : 110);
+    live(h, 512);
+    std::vector<int> step;
+    for (int y = 240; y <= 249; ++y) step.push_back(y);
+    EXPECT_EQ(lit(plotx + 255, 2), step);
+    EXPECT_EQ(lit(plotx + 254, 2), std::vector<int>{249});
+    EXPECT_EQ(lit(plotx + 256, 2), std::vector<int>{239});
+    EXPECT_EQ(only(4 | 8), grat);
+}
+
 class CgaPlot : public Plot {
 protected:
     void SetUp() override { open(true); }
@@ -360,6 +550,65 @@ TEST_F(CgaPlot, TraceRows) {
         const std::vector<int> want{cgarow(heights[p])};
         EXPECT_EQ(lit(plotx + p, 1), want) << "height " << heights[p];
     }
+}
+
+class CgaJoined : public Joined {
+protected:
+    void SetUp() override {
+        open(true);
+        t->jtrc = 1;
+    }
+};
+
+// Two heights share each CGA row: a neighbour on the same row counts as
+// level.
+TEST_F(CgaJoined, RunsOnTheRowsOfTheCga) {
+    const std::vector<Pair> cases = {
+        {"level", 100, 100, 149, 149},
+        {"one up, same row", 100, 101, 149, 149},
+        {"two up, the next row", 100, 102, 149, 149},
+        {"three up, still the next row", 100, 103, 149, 149},
+        {"four up, two rows", 100, 104, 148, 149},
+        {"four down", 104, 100, 147, 148},
+        {"bottom to top", 0, 400, 1, 199},
+        {"top to bottom", 400, 0, 0, 198},
+        {"397 and 398, rows 1 and 0", 397, 398, 1, 1},
+        {"398 and 400 share row 0", 398, 400, 0, 0},
+    };
+    pairs(cases, 1, [this](const int16_t* h) { live(h, 512); });
+}
+
+// The live and held traces share the CGA's one plane, as the classic
+// ones do: each drawing replays over what the other left, column by
+// changed column, old run cleared and new run set; the tick marks stay.
+TEST_F(CgaJoined, FramesOnTheSharedPlane) {
+    gratic(v, 3);
+    const std::vector<uint8_t> start = tst::fbytes(v);
+    tst::Trmodel m;
+    trmnew(m, true, start);
+    int16_t held[512] = {};
+    std::mt19937 rng(11);
+    for (int frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        int16_t h[512];
+        int16_t y = static_cast<int16_t>(rng() % 401);
+        for (int16_t& x : h) {
+            const unsigned k = rng() % 8;
+            if (k >= 6) y = static_cast<int16_t>(rng() % 401);
+            else if (k >= 2) y = static_cast<int16_t>(std::clamp(y + static_cast<int>(rng() % 7) - 3, 0, 400));
+            x = y;
+        }
+        live(h, 512);
+        trmdrw(m, 1, h);
+        if (frame % 3 != 2) {
+            hold();
+            for (int p = 0; p < 512; ++p) held[p] = std::max(held[p], h[p]);
+            trmdrw(m, 0, held);
+        }
+        ASSERT_EQ(tst::fbytes(v), m.fb);
+    }
+    clrtrc(v, *t);
+    EXPECT_EQ(tst::fbytes(v), start);
 }
 
 }  // namespace
