@@ -2,13 +2,16 @@
 // spent in each stage: acquisition, transform, plotting, and the rest of
 // the frame up to the machine's end of frame; then the whole frame, and
 // beside it the whole frame with averaging on and with the cepstrum
-// function.
+// function. The plotting and the whole frame again with the joined trace
+// (trace_style 1), and the plotting of a full-scale noise waveform in
+// both styles, the joined trace's worst case.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include <unistd.h>
@@ -23,10 +26,12 @@ namespace {
 
 using namespace tarvo;
 
-// The function and averaging of a frame (the settings' jfun and javg).
+// The function, averaging and trace style of a frame (the settings' jfun,
+// javg and jtrc).
 struct Kind {
     int16_t jfun = 1;  // 1 spectrum, 3 cepstrum
     int16_t javg = 2;  // 1 on, 2 off
+    int16_t jtrc = 0;  // 0 classic, 1 joined
 };
 
 // One analyzer after its display restart, with the demo table prepared.
@@ -45,6 +50,7 @@ struct Bench {
         anlnew(*a, *pc, "");
         a->s.jfun = k.jfun;
         a->s.javg = k.javg;
+        a->s.jtrc = k.jtrc;
         restrt(*a);
         (void)frame(*a);  // the first frame loads or builds the demo table
     }
@@ -79,16 +85,14 @@ void transform(benchmark::State& st) {
     }
 }
 
-// The traces of two successive demo frames in turn, as the frame loop
-// draws them.
-void plotting(benchmark::State& st) {
-    Analyzer& a = *bench().a;
-    int16_t t[2][1024];
-    for (auto& b : t) {
-        getsig(a.src, *a.pc, a.v, 1, a.s.intno, 1024, b, a.w.rbuf);
-        rfft(a.dsp, b);
-        pwrlog(a.dsp, b);
-    }
+// The spectrum frame with the joined trace.
+Bench& joined() {
+    static Bench b(Kind{1, 2, 1});
+    return b;
+}
+
+// Two traces drawn in turn, as the frame loop draws them.
+void plotpair(benchmark::State& st, Analyzer& a, int16_t (&t)[2][1024]) {
     int which = 0;
     for (auto _ : st) {
         mshide(*a.pc, a.w.ms.present);
@@ -96,6 +100,49 @@ void plotting(benchmark::State& st) {
         plotrc(a.v, a.tr, t[which], 512);
         which ^= 1;
     }
+}
+
+// The traces of two successive demo frames.
+void demopair(Analyzer& a, int16_t (&t)[2][1024]) {
+    for (auto& b : t) {
+        getsig(a.src, *a.pc, a.v, 1, a.s.intno, 1024, b, a.w.rbuf);
+        rfft(a.dsp, b);
+        pwrlog(a.dsp, b);
+    }
+}
+
+// Two waveforms of full-scale noise: heights anywhere in 0..400, column
+// after column, so that nearly every joined run is long and changes.
+void noisepair(int16_t (&t)[2][1024]) {
+    std::mt19937 rng(1);
+    for (auto& b : t)
+        for (int16_t& h : b) h = static_cast<int16_t>(rng() % 401);
+}
+
+void plotting(benchmark::State& st) {
+    Analyzer& a = *bench().a;
+    int16_t t[2][1024];
+    demopair(a, t);
+    plotpair(st, a, t);
+}
+
+void plotting_joined(benchmark::State& st) {
+    Analyzer& a = *joined().a;
+    int16_t t[2][1024];
+    demopair(a, t);
+    plotpair(st, a, t);
+}
+
+void plotting_noise(benchmark::State& st) {
+    int16_t t[2][1024];
+    noisepair(t);
+    plotpair(st, *bench().a, t);
+}
+
+void plotting_noise_joined(benchmark::State& st) {
+    int16_t t[2][1024];
+    noisepair(t);
+    plotpair(st, *joined().a, t);
 }
 
 // Command and readout stages, banner, cursor and the end of frame.
@@ -117,6 +164,8 @@ void frames(benchmark::State& st, Analyzer& a) {
 
 void whole(benchmark::State& st) { frames(st, *bench().a); }
 
+void whole_joined(benchmark::State& st) { frames(st, *joined().a); }
+
 // The spectrum with averaging on (three frames summed).
 void whole_averaged(benchmark::State& st) {
     static Bench b(Kind{1, 1});
@@ -132,8 +181,12 @@ void whole_cepstrum(benchmark::State& st) {
 BENCHMARK(acquire);
 BENCHMARK(transform);
 BENCHMARK(plotting);
+BENCHMARK(plotting_joined);
+BENCHMARK(plotting_noise);
+BENCHMARK(plotting_noise_joined);
 BENCHMARK(present);
 BENCHMARK(whole);
+BENCHMARK(whole_joined);
 BENCHMARK(whole_averaged);
 BENCHMARK(whole_cepstrum);
 

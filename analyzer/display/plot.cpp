@@ -114,21 +114,35 @@ void mark(uint8_t* m, int from, int to, uint8_t b, int& lo, int& hi) {
 // not touched. With the plane read among those written, as plotrc wants,
 // no access carries another plane's bits. The accesses go out through t's
 // arrays in batches, one before a byte column could overflow them.
+//
+// The rows are swept once per byte column: each changed column puts its
+// bit where its old and its new run begin and end, and the masks of the
+// rows follow from these marks (a column's end comes before its begin in
+// the same row, and no run begins where it ends).
 void mvruns(Video& v, Trace& t, const Rows& r, int16_t* rtop, int16_t* rlen, const int16_t* ntop,
             const int16_t* nlen) {
-    uint8_t clr[top + 1] = {};
-    uint8_t set[top + 1] = {};
+    // Bits of the runs beginning and ending on each row (an end is the
+    // row after the run), old and new.
+    uint8_t obeg[top + 2] = {}, oend[top + 2] = {}, nbeg[top + 2] = {}, nend[top + 2] = {};
     int n = 0;
     for (int c = 0; c < ncol / 8; ++c) {
         int lo = top + 1, hi = 0;
         for (int b = 0; b < 8; ++b) {
             const int p = 8 * c + b;
             if (rtop[p] == ntop[p] && rlen[p] == nlen[p]) continue;
-            const int o0 = rtop[p], o1 = o0 + rlen[p];
-            const int n0 = ntop[p], n1 = n0 + nlen[p];
-            mark(clr, o0, std::min(o1, n0), bit(p), lo, hi);
-            mark(clr, std::max(o0, n1), o1, bit(p), lo, hi);
-            mark(set, n0, n1, bit(p), lo, hi);
+            const uint8_t m = bit(p);
+            if (rlen[p] > 0) {
+                obeg[rtop[p]] = static_cast<uint8_t>(obeg[rtop[p]] | m);
+                oend[rtop[p] + rlen[p]] = static_cast<uint8_t>(oend[rtop[p] + rlen[p]] | m);
+                lo = std::min(lo, static_cast<int>(rtop[p]));
+                hi = std::max(hi, rtop[p] + rlen[p]);
+            }
+            if (nlen[p] > 0) {
+                nbeg[ntop[p]] = static_cast<uint8_t>(nbeg[ntop[p]] | m);
+                nend[ntop[p] + nlen[p]] = static_cast<uint8_t>(nend[ntop[p] + nlen[p]] | m);
+                lo = std::min(lo, static_cast<int>(ntop[p]));
+                hi = std::max(hi, ntop[p] + nlen[p]);
+            }
             rtop[p] = ntop[p];
             rlen[p] = nlen[p];
         }
@@ -137,15 +151,19 @@ void mvruns(Video& v, Trace& t, const Rows& r, int16_t* rtop, int16_t* rlen, con
             rmwb(*v.pc, v.fbseg, Rmws{t.off, t.keep, t.flip, n});
             n = 0;
         }
+        uint8_t old = 0, now = 0;  // the columns whose old, new run holds row k
         for (int k = lo; k < hi; ++k) {
-            const auto ch = static_cast<uint8_t>(clr[k] | set[k]);
+            old = static_cast<uint8_t>((old & ~oend[k]) | obeg[k]);
+            now = static_cast<uint8_t>((now & ~nend[k]) | nbeg[k]);
+            obeg[k] = oend[k] = nbeg[k] = nend[k] = 0;
+            const auto ch = static_cast<uint8_t>(old | now);
             if (ch == 0) continue;
             t.off[n] = static_cast<uint16_t>(r.off[k] + col0 + c);
             t.keep[n] = static_cast<uint8_t>(~ch);
-            t.flip[n] = set[k];
+            t.flip[n] = now;
             ++n;
-            clr[k] = set[k] = 0;
         }
+        oend[hi] = nend[hi] = 0;
     }
     if (n > 0) rmwb(*v.pc, v.fbseg, Rmws{t.off, t.keep, t.flip, n});
 }
