@@ -1,18 +1,18 @@
 // Trace plotting, max hold and graticule. Only the pixels that change are
-// touched: the previous trace is erased as the new one is drawn, in one
-// batch of read-modify-writes of the frame buffer (rmwb). Plot column p
-// (0..511) is pixel x = 72 + p, byte 9 + p/8 of its row, bit 80h >>
-// (p mod 8); heights 0..400 run bottom to top and reach a row through
-// the display's row table.
+// touched: the previous trace is erased as the new one is drawn, in
+// batches of read-modify-writes of the frame buffer (rmwb; one batch for
+// the classic trace). Plot column p (0..511) is pixel x = 72 + p, byte
+// 9 + p/8 of its row, bit 80h >> (p mod 8); heights 0..400 run bottom to
+// top and reach a row through the display's row table.
 //
 // Two trace styles. Classic (jtrc 0): one pixel per column, on the row of
 // its height. Joined (jtrc 1): column p lights every row from the row of
 // its own height to the row next to that of column p + 1, on the side of
-// its own: with r the row of height[p] and s that of height[p + 1], rows
-// r .. s - 1 when s lies below r on the screen, s + 1 .. r when above, r
-// alone when s = r (two heights on one row, as on the CGA, count as
-// equal); column 511 has r alone. Neighbouring columns so touch at least
-// diagonally, and a peak stands as a vertical stroke.
+// its own. With rows counted from the top, r the row of height[p] and s
+// that of height[p + 1]: rows r .. s - 1 when s > r, s + 1 .. r when
+// s < r, r alone when s = r (two heights on one row, as on the CGA, count
+// as equal); column 511 has r alone. Neighbouring columns so touch at
+// least diagonally, and a peak stands as a vertical stroke.
 #pragma once
 
 #include <cstdint>
