@@ -116,9 +116,11 @@ void mark(uint8_t* m, int from, int to, uint8_t b, int& lo, int& hi) {
 // arrays in batches, one before a byte column could overflow them.
 //
 // The rows are swept once per byte column: each changed column puts its
-// bit where its old and its new run begin and end, and the masks of the
-// rows follow from these marks (a column's end comes before its begin in
-// the same row, and no run begins where it ends).
+// bit on the row where its old and its new run begin and on the row after
+// each ends, and the masks of the rows follow from these marks. On one
+// row ends are taken before begins: one column's run may begin where
+// another's, or its own other run, ends; an empty run (none drawn) puts
+// no mark.
 void mvruns(Video& v, Trace& t, const Rows& r, int16_t* rtop, int16_t* rlen, const int16_t* ntop,
             const int16_t* nlen) {
     // Bits of the runs beginning and ending on each row (an end is the
