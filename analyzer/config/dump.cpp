@@ -19,14 +19,20 @@ namespace {
 constexpr size_t msgmax = 59;  // characters the error box shows
 constexpr int ncol = 512;      // plot columns
 
-// One error box per failure: the key that closed an earlier box of this
-// dump is taken first, so that the next box waits for its own.
-void report(Video& v, const std::string& msg, bool& boxed) {
+// One error box per failure, its message in full on standard error as
+// well ("tarvo: dump: ..."), and the run ends with status 1: a headless
+// run says what went wrong outside the emulated screen. The key that
+// closed an earlier box of this dump is taken first, so that the next box
+// waits for its own.
+void report(Video& v, const std::string& box, const std::string& full, bool& boxed) {
+    pcerr(*v.pc, "dump: " + full);
     if (pcquit(*v.pc)) return;
     if (boxed) (void)kbpoll(*v.pc);
-    errbox(v, msg.c_str());
+    errbox(v, box.c_str());
     boxed = true;
 }
+
+void report(Video& v, const std::string& msg, bool& boxed) { report(v, msg, msg, boxed); }
 
 // Screen row of trace height h, from the display's row table.
 int pixrow(const Video& v, int16_t h) {
@@ -76,7 +82,7 @@ bool table(const std::string& name, const Video& v, const Trace& t, int16_t jfun
 void prtscr(Video& v, const Trace& t, int16_t jfun, int32_t srate) {
     Pc& pc = *v.pc;
     bool boxed = false;
-    if (!scrdmp(v, v.adapter)) report(v, prnwhy(pc, msgmax), boxed);
+    if (!scrdmp(v, v.adapter)) report(v, prnwhy(pc, msgmax), prnwhy(pc, std::string::npos), boxed);
     std::string stem, error;
     if (!pcpict(pc, stem, error)) {
         report(v, error, boxed);

@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     auto a = std::make_unique<tarvo::Analyzer>();
     tarvo::anlnew(*a, *pc, cfg.cmdtail.c_str());
     int status = tarvo::run(*a);
-    if (status == 0) status = tarvo::pcstat(*pc);  // the hang guard, a snapshot not written
+    if (status == 0) status = tarvo::pcstat(*pc);  // the hang guard, a snapshot or a dump that failed
     tarvo::pcclose(pc);
     return status;
 }

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,6 +136,7 @@ TEST(Prtscr, PrinterPictureAndTableEachDump) {
         EXPECT_EQ(lines(tst::slurp(std::string(stem) + ".csv")).size(), 513u);
     }
     EXPECT_FALSE(pcquit(*s.pc));
+    EXPECT_FALSE(pcfail(*s.pc));
     EXPECT_EQ(kbpoll(*s.pc), 0) << "no box, no key";
 }
 
@@ -154,7 +157,10 @@ TEST(Prtscr, AFailingPrinterGetsTheBoxAndTheDumpGoesOn) {
         Traced s(0, c.printer, "1 snap " + png + "\n1 key x\n");
         ASSERT_NE(s.pc, nullptr);
         const std::vector<uint8_t> before = tst::fbytes(s.v);
+        ::testing::internal::CaptureStderr();
         prtscr(s.v, s.t, 1, 6000);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string("tarvo: dump: ") + c.msg + "\n");
+        EXPECT_TRUE(pcfail(*s.pc)) << "the run ends with status 1";
         EXPECT_EQ(tst::fbytes(s.v), before);
         EXPECT_FALSE(pcquit(*s.pc));
         EXPECT_EQ(kbpoll(*s.pc), 'x');
@@ -249,6 +255,35 @@ TEST(Prtscr, UnwritableFolderOrPrinterPath) {
             EXPECT_EQ(lines(tst::slurp(work / "tarvo001.csv")).size(), 513u);
         }
     }
+}
+
+// Files may grow to a limit between the picture's size and the table's:
+// the table's write fails half-way, and no part of it is left; its box
+// names it and the system's reason.
+TEST(Prtscr, ATableThatFailsHalfWayIsRemoved) {
+    tst::Scratch dir{"prtscr_fsize", tst::Cwd::enter};
+    Traced s(0, "/dev/null", "1 key x\n");
+    ASSERT_NE(s.pc, nullptr);
+    prtscr(s.v, s.t, 1, 6000);
+    const auto png = fs::file_size("tarvo001.png");
+    const auto csv = fs::file_size("tarvo001.csv");
+    ASSERT_LT(png + 512, csv);
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit lim = old;
+    lim.rlim_cur = static_cast<rlim_t>((png + csv) / 2);
+    void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    ::testing::internal::CaptureStderr();
+    prtscr(s.v, s.t, 1, 6000);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, was);
+    EXPECT_TRUE(fs::exists("tarvo002.png"));
+    EXPECT_FALSE(fs::exists("tarvo002.csv"));
+    EXPECT_EQ(err, "tarvo: dump: cannot write tarvo002.csv: File too large\n");
+    EXPECT_TRUE(pcfail(*s.pc));
+    EXPECT_EQ(kbpoll(*s.pc), 'x');
 }
 
 }  // namespace

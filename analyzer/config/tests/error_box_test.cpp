@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 
 namespace tarvo {
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const msg = "Problem reading input data file";
 
@@ -95,6 +98,34 @@ TEST(Errbox, BoxIsDrawnWhileItWaits) {
     }
     EXPECT_GT(msgrow, 100);
     EXPECT_EQ(row7, 0);
+}
+
+// A message longer than the box's 59 characters is cut there: its 59th
+// character lands in column 78, and column 79 (the screen's last) is
+// never drawn, in either adapter.
+TEST(Errbox, ALongMessageStopsAtColumn78) {
+    tst::Scratch dir("errbox_long");
+    const std::string png = (dir / "box.png").string();
+    for (int16_t request : {int16_t{0}, int16_t{1}}) {
+        for (size_t len : {size_t{60}, size_t{61}, size_t{75}}) {
+            SCOPED_TRACE(std::string(request == 0 ? "EGA " : "CGA ") + std::to_string(len));
+            Boxed b(request, "1 snap " + png + "\n1 key x\n");
+            if (b.pc == nullptr) return;
+            const int cell = b.adapter == 2 ? 14 : 8;
+            std::string msg(len, 'M');
+            errbox(b.v, msg.c_str());
+            EXPECT_FALSE(pcquit(*b.pc));
+            tst::Png shot;
+            ASSERT_TRUE(tst::readpng(png, shot));
+            int col78 = 0, col79 = 0;
+            for (int y = 6 * cell; y < 7 * cell; ++y) {
+                for (int x = 78 * 8; x < 79 * 8; ++x) col78 += shot.at(x, y) != tst::pixel(b.v, x, y);
+                for (int x = 79 * 8; x < 80 * 8; ++x) col79 += shot.at(x, y) != tst::pixel(b.v, x, y);
+            }
+            EXPECT_GT(col78, 0) << "the 59th character";
+            EXPECT_EQ(col79, 0);
+        }
+    }
 }
 
 }  // namespace

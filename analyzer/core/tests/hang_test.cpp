@@ -100,8 +100,9 @@ TEST_F(Hang, ScriptPipeWhoseWriterEnds) {
 }
 
 // The printer a named pipe whose reader holds it open but reads nothing:
-// once the pipe is full, the dump's write gives up after a while with the
-// error box, and the analyzer goes on to its exit.
+// the dump's page does not fit the pipe, its write gives up after 5
+// seconds with the error box (the whole reason on standard error), and the
+// analyzer goes on to its exit, status 1 for the failed dump.
 TEST_F(Hang, PrinterPipeWhoseReaderStops) {
     const std::string path = fifo("p.fifo");
     Held h(path);
@@ -110,8 +111,8 @@ TEST_F(Hang, PrinterPipeWhoseReaderStops) {
     // The dump, a key that closes its box, the exit.
     const int st = run("2 key *\n2 key g\n3 key e\n", 50, "", "TARVO_PRINTER=p.fifo");
     ASSERT_NE(st, hung) << "hung";
-    EXPECT_EQ(st, 0) << err();
-    EXPECT_EQ(err().find("waiting for input"), std::string::npos) << err();
+    EXPECT_EQ(st, 1) << err();
+    EXPECT_EQ(err(), "tarvo: dump: cannot write printer p.fifo: not read for 5 seconds\n");
 }
 
 // Named pipes given as the data file in the dialogue, as the board's file
@@ -259,14 +260,15 @@ TEST_F(WindowClose, DuringTheErrorBoxHelpDialogueAndBoardWait) {
         const char* script;  // ends with the snapshot that marks the wait
         const char* args;
         const char* env;
+        int status;  // 1: the run holds a failed dump
     };
     const Case cases[] = {
         // A dump to a printer file in a folder that does not exist.
-        {"error box", "2 key *\n2 snap m.png\n", "", "TARVO_PRINTER=none/tarvo.prn"},
-        {"help", "2 key h\n2 snap m.png\n", "", ""},
-        {"source dialogue", "2 key s\n2 snap m.png\n", "", ""},
-        {"source dialogue's rate prompt", "2 key s\n2 key 2\n2 key enter\n2 snap m.png\n", "", ""},
-        {"board's wait at 96 samples/s", "1 snap m.png\n", "-s3 -sr96", "TARVO_BOARD=tone:10"},
+        {"error box", "2 key *\n2 snap m.png\n", "", "TARVO_PRINTER=none/tarvo.prn", 1},
+        {"help", "2 key h\n2 snap m.png\n", "", "", 0},
+        {"source dialogue", "2 key s\n2 snap m.png\n", "", "", 0},
+        {"source dialogue's rate prompt", "2 key s\n2 key 2\n2 key enter\n2 snap m.png\n", "", "", 0},
+        {"board's wait at 96 samples/s", "1 snap m.png\n", "-s3 -sr96", "TARVO_BOARD=tone:10", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -294,7 +296,7 @@ TEST_F(WindowClose, DuringTheErrorBoxHelpDialogueAndBoardWait) {
             ADD_FAILURE() << "did not end after the window was closed";
             continue;
         }
-        EXPECT_EQ(st, 0) << err();
+        EXPECT_EQ(st, c.status) << err();
     }
 }
 

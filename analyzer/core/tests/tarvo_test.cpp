@@ -523,17 +523,36 @@ TEST_F(Run, DemoFileThatCannotServe) {
     EXPECT_EQ(err(), "?demsig: cannot create tarvo.dat: No such file or directory\n");
 }
 
-// A printer that cannot be opened (its path runs through a regular file):
-// the dump's error box, closed by a key, and the analyzer goes on, with
-// the picture and the table written and nothing on the console.
-TEST_F(Run, DumpToAPrinterThatCannotBeOpened) {
+// A printer that cannot be opened (its path runs through a regular file, a
+// folder) or written (/dev/full): the dump's error box, closed by a key,
+// and the analyzer goes on, with the picture and the table written; the
+// box's message also on standard error, and the run ends with status 1
+// although it ends by its exit key.
+TEST_F(Run, DumpToAPrinterThatFails) {
+    struct Case {
+        const char* printer;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"f/out.prn", "tarvo: dump: cannot open printer f/out.prn: Not a directory\n"},
+        {"folder", "tarvo: dump: cannot open printer folder: Is a directory\n"},
+        {"/dev/full", "tarvo: dump: cannot write printer /dev/full: No space left on device\n"},
+    };
     std::ofstream(dir / "f") << "x";
-    ASSERT_EQ(run("2 key *\n2 key g\n3 snap s.png\n4 key e\n", 50, "", "TARVO_PRINTER=f/out.prn"), 0) << err();
-    EXPECT_EQ(err(), "");
-    EXPECT_EQ(slurp(dir / "out.txt"), "");
-    EXPECT_TRUE(fs::exists(dir / "tarvo001.png"));
-    EXPECT_TRUE(fs::exists(dir / "tarvo001.csv"));
-    EXPECT_TRUE(fs::exists(dir / "s.png"));  // a frame after the box
+    fs::create_directory(dir / "folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        fs::remove(dir / "tarvo001.png");
+        fs::remove(dir / "tarvo001.csv");
+        fs::remove(dir / "s.png");
+        EXPECT_EQ(run("2 key *\n2 key g\n3 snap s.png\n4 key e\n", 50, "", std::string("TARVO_PRINTER=") + c.printer),
+                  1);
+        EXPECT_EQ(err(), c.err);
+        EXPECT_EQ(slurp(dir / "out.txt"), "");
+        EXPECT_TRUE(fs::exists(dir / "tarvo001.png"));
+        EXPECT_TRUE(fs::exists(dir / "tarvo001.csv"));
+        EXPECT_TRUE(fs::exists(dir / "s.png"));  // a frame after the box
+    }
     EXPECT_EQ(tst::slurp(dir / "f"), "x");
 }
 

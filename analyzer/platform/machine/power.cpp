@@ -149,4 +149,9 @@ int pcstat(const Pc& pc) {
     return pc.failed ? 1 : 0;
 }
 
+void pcerr(Pc& pc, const std::string& what) {
+    std::fprintf(stderr, "tarvo: %s\n", what.c_str());
+    pc.failed = true;
+}
+
 }  // namespace tarvo

@@ -33,16 +33,20 @@ void pcframe(Pc& pc);
 // the caller then ends the program the way its exit command does.
 bool pcquit(const Pc& pc);
 
-// True once a snapshot of the input script could not be written (each
-// failure is reported on standard error when it happens): the program
-// then ends with status 1 however it ends.
+// True once a snapshot of the input script could not be written or
+// pcerr reported a failure (each is reported on standard error when it
+// happens): the program then ends with status 1 however it ends.
 bool pcfail(const Pc& pc);
 
 // The status the machine gives a run that ended as the exit command
 // ends it: 3 when the hang guard ended it (a headless run that waited
 // for input its script does not give), else 1 when a snapshot could not
-// be written, else 0.
+// be written or a dump failed, else 0.
 int pcstat(const Pc& pc);
+
+// Reports a failure that the run goes on after, as "tarvo: WHAT" on
+// standard error, and marks the run failed for pcfail.
+void pcerr(Pc& pc, const std::string& what);
 
 // The screen as it stands, as an indexed PNG "tarvoNNN.png" in the current
 // folder: NNN the lowest number from 001 (four digits from 1000 on) for

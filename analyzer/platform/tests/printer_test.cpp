@@ -5,10 +5,12 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -149,13 +151,104 @@ TEST_F(Prn, AFifoWithAReaderGetsTheBytesAndOneThatLeavesIsAFailureNotASignal) {
     char buf[8] = {};
     ASSERT_EQ(::read(rd, buf, sizeof buf), 4);
     EXPECT_STREQ(buf, "page");
+    // The reader leaves in the middle of a dump: the page's write fails.
+    ASSERT_TRUE(ok(ioctl(0x01, 0x00E0)));
+    ASSERT_TRUE(ok(write("lost")));
     ::close(rd);
-    const Regs w = write("lost");
-    EXPECT_FALSE(ok(w));
+    const Regs end = ioctl(0x01, 0x00C0);
+    EXPECT_FALSE(ok(end));
+    EXPECT_EQ(end.ax, 0x1D) << "write fault";
     EXPECT_EQ(prnwhy(*pc, 59), "cannot write printer p.fifo: Broken pipe");
     sigset_t pend;
     ASSERT_EQ(sigpending(&pend), 0);
     EXPECT_FALSE(sigismember(&pend, SIGPIPE));
+    EXPECT_FALSE(pc->prn.raw) << "raw mode ends with the dump, failed or not";
+    // Outside a dump, with the reader gone, the printer does not open.
+    EXPECT_FALSE(ok(write("more")));
+    EXPECT_EQ(prnwhy(*pc, 59), "cannot open printer p.fifo: no program reads the FIFO");
+}
+
+// Between raw mode on and off the writes are gathered: nothing reaches the
+// printer until the end of the dump, then all of it in one write. Two
+// machines dumping into one file at the same time leave two whole pages,
+// each where its dump ended.
+TEST_F(Prn, ADumpGoesToThePrinterAsOneWrite) {
+    ASSERT_EQ(::mkfifo("p.fifo", 0600), 0);
+    const int rd = ::open("p.fifo", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(rd, 0);
+    open("p.fifo");
+    ASSERT_TRUE(ok(ioctl(0x01, 0x00E0)));
+    std::string page;
+    for (int i = 0; i < 82; ++i) {
+        const std::string line = "line " + std::to_string(i) + std::string(700, static_cast<char>(i)) + "\r\n";
+        ASSERT_TRUE(ok(write(line)));
+        page += line;
+    }
+    char buf[4096];
+    EXPECT_EQ(::read(rd, buf, sizeof buf), -1) << "nothing before the dump's end";
+    EXPECT_EQ(errno, EAGAIN);
+    // The FIFO holds 64 KB: the page of about 58 KB fits whole.
+    ASSERT_TRUE(ok(ioctl(0x01, 0x00C0)));
+    std::string got;
+    for (ssize_t n; (n = ::read(rd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    EXPECT_EQ(got, page);
+    ::close(rd);
+
+    tst::PcPtr other = std::move(pc);
+    open("out.prn");
+    auto rawon = [](Pc& m, bool on) {
+        Regs r;
+        r.ax = 0x4401;
+        r.bx = 4;
+        r.dx = on ? 0x00E0 : 0x00C0;
+        int86(m, 0x21, r);
+        return ok(r);
+    };
+    auto put = [](Pc& m, char c) {
+        pokeb(m, pcbuf, 0, static_cast<uint8_t>(c));
+        Regs r;
+        r.ax = 0x4000;
+        r.bx = 4;
+        r.cx = 1;
+        r.ds = pcbuf;
+        int86(m, 0x21, r);
+        return ok(r);
+    };
+    other->prn.path = "out.prn";
+    ASSERT_TRUE(rawon(*pc, true));
+    ASSERT_TRUE(rawon(*other, true));
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(put(*pc, 'a'));
+        ASSERT_TRUE(put(*other, 'b'));
+    }
+    ASSERT_TRUE(rawon(*other, false));
+    ASSERT_TRUE(rawon(*pc, false));
+    EXPECT_EQ(tst::slurp("out.prn"), std::string(10, 'b') + std::string(10, 'a'));
+}
+
+// The printer is opened for each dump and closed after it: a printer file
+// renamed or removed between dumps is made anew by the next one, and the
+// renamed one keeps what it had.
+TEST_F(Prn, EachDumpOpensThePrinterAnew) {
+    open("out.prn");
+    auto dump = [&](const std::string& bytes) {
+        const Regs r = ioctl(0x00);
+        ASSERT_TRUE(ok(r));
+        ASSERT_TRUE(ok(ioctl(0x01, static_cast<uint16_t>((r.dx | 0x20) & 0xFF))));
+        ASSERT_TRUE(ok(write(bytes)));
+        ASSERT_TRUE(ok(ioctl(0x01, static_cast<uint16_t>(r.dx & 0xDF))));
+    };
+    dump("first");
+    ASSERT_EQ(::rename("out.prn", "page1.prn"), 0);
+    dump("second");
+    EXPECT_EQ(tst::slurp("page1.prn"), "first");
+    EXPECT_EQ(tst::slurp("out.prn"), "second");
+    ASSERT_EQ(::unlink("out.prn"), 0);
+    dump("third");
+    EXPECT_EQ(tst::slurp("out.prn"), "third");
+    ASSERT_EQ(::unlink("out.prn"), 0);
+    ASSERT_TRUE(ok(write("cooked")));
+    EXPECT_EQ(tst::slurp("out.prn"), "cooked");
 }
 
 // A terminal is raw for the dump (a line feed is not turned into CR LF)
@@ -194,6 +287,94 @@ TEST_F(Prn, ATerminalIsRawWhileAskedAndRestoredAfter) {
     pc.reset();
     ::close(slave);
     ::close(master);
+}
+
+// A terminal that takes nothing (a pty whose other end never reads, as an
+// offline serial printer): the dump fails after 5 seconds without
+// progress, its message whole within the box's 59 characters however
+// long the path, and the terminal has its settings back.
+struct StuckTty : Prn {
+    int master = -1, slave = -1;
+    char name[128] = {};
+    termios before{};
+    void SetUp() override {
+        ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        ASSERT_EQ(::tcgetattr(slave, &before), 0);
+        ASSERT_TRUE(before.c_oflag & OPOST);
+    }
+    void TearDown() override {
+        pc.reset();
+        ::close(slave);
+        ::close(master);
+    }
+    // A dump of 120 000 bytes, more than the pty holds; the final set call.
+    Regs dump() {
+        EXPECT_TRUE(ok(ioctl(0x01, 0x00E0)));
+        const std::string half(60000, 'x');
+        EXPECT_TRUE(ok(write(half)));
+        EXPECT_TRUE(ok(write(half)));
+        return ioctl(0x01, 0x00C0);
+    }
+    void cooked() {
+        termios now;
+        ASSERT_EQ(::tcgetattr(slave, &now), 0);
+        EXPECT_EQ(now.c_oflag, before.c_oflag);
+        EXPECT_EQ(now.c_lflag, before.c_lflag);
+        EXPECT_EQ(now.c_iflag, before.c_iflag);
+    }
+};
+
+TEST_F(StuckTty, FailsTheDumpAfterFiveSecondsWithoutProgress) {
+    const std::string path = "a/rather/long/folder/name/leading/to/the/printer/terminal";
+    fs::create_directories(fs::path(path).parent_path());
+    fs::create_symlink(name, path);
+    open(path);
+    const auto t0 = std::chrono::steady_clock::now();
+    const Regs end = dump();
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_FALSE(ok(end));
+    EXPECT_EQ(end.ax, 0x1D);
+    EXPECT_GE(took, 4.9);
+    EXPECT_LT(took, 9.0);
+    const std::string why = prnwhy(*pc, 59);
+    const std::string tail = "/terminal: not read for 5 seconds";
+    EXPECT_LE(why.size(), 59u);
+    EXPECT_EQ(why.rfind("cannot write printer ...", 0), 0u) << why;
+    ASSERT_GE(why.size(), tail.size());
+    EXPECT_EQ(why.substr(why.size() - tail.size()), tail) << why;
+    cooked();
+}
+
+// Ended by a signal while the dump waits on the terminal: the settings
+// come back before the program ends as that signal ends it.
+TEST_F(StuckTty, ASignalThatEndsTheProgramRestoresTheTerminal) {
+    open(name);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+            (void)dump();
+            ::_exit(0);
+        }
+        // Raw, then well inside the write that waits.
+        termios now{};
+        for (int i = 0; i < 200; ++i) {
+            ASSERT_EQ(::tcgetattr(slave, &now), 0);
+            if ((now.c_oflag & OPOST) == 0) break;
+            ::usleep(10000);
+        }
+        EXPECT_FALSE(now.c_oflag & OPOST) << "the dump made the terminal raw";
+        ::usleep(300000);
+        ASSERT_EQ(::kill(child, sig), 0);
+        int st = 0;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+        cooked();
+        ASSERT_EQ(::tcflush(slave, TCOFLUSH), 0);
+        ASSERT_EQ(::tcsetattr(slave, TCSANOW, &before), 0);
+    }
 }
 
 TEST_F(Prn, PicturesTakeTheLowestFreeNumber) {

@@ -74,11 +74,13 @@ int pcbus(Pc& pc, Busop* ops, int max);
 bool pcfeed(Pc& pc, char* msg, size_t size);
 
 // The printer (DOS handle 4, int 21h 40h and 44h) is TARVO_PRINTER,
-// opened for appending at its first use and again after a failure; a
-// terminal is in raw mode while the device information's raw bit is set.
-// prnwhy gives its last failure, "cannot open printer PATH: reason" or
-// "cannot write printer PATH: reason", in at most `width` characters, the
-// path shortened from the left ("...") to fit; empty when it never failed.
+// opened for appending for each use and closed after it. Setting the
+// device information's raw bit begins a dump (a terminal is put in raw
+// mode), and the writes until the bit is cleared go to the printer as
+// one write when it is cleared. prnwhy gives its last failure, "cannot
+// open printer PATH: reason" or "cannot write printer PATH: reason", in
+// at most `width` characters, the path shortened from the left ("...")
+// to fit; empty when it never failed.
 std::string prnwhy(const Pc& pc, size_t width);
 
 }  // namespace tarvo

@@ -2,6 +2,12 @@
 // (62h), whose command tail at PSP:0080h is a length byte, the text and a
 // carriage return, and on the standard printer handle 4 the device
 // information (44h, 00h get, 01h set) and writes (40h).
+//
+// A screen dump sets the printer's raw bit before its writes and clears
+// it after them, and the printer takes that as the dump's bounds: the
+// writes in between are gathered and go to the device as one write when
+// the bit is cleared (a failure of that write fails the set call, with
+// the write fault code). Writes outside raw mode go out at once.
 #include "platform/machine/bus/machine.h"
 #include "platform/devices/printer.h"
 
@@ -23,7 +29,7 @@ uint16_t ioctl(Pc& pc, Regs& r) {
     if (r.bx != prnhandle) return doserrhandle;
     switch (lob(r.ax)) {
     case 0x00:
-        if (const uint16_t e = prnopen(pc.prn)) return e;
+        if (const uint16_t e = prnask(pc.prn)) return e;
         r.dx = static_cast<uint16_t>(prninfo | (pc.prn.raw ? infraw : 0));
         r.ax = r.dx;
         return 0;

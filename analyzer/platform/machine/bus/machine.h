@@ -83,7 +83,7 @@ struct Pc {
     const char* rest = "the start-up waits for input";  // the last rest point (pcrest)
     bool begun = false;  // the analyzer has reached its first rest point
     bool quit = false;
-    bool failed = false; // a snapshot could not be written
+    bool failed = false; // a snapshot could not be written, or a dump failed
     bool hung = false;   // the hang guard ended the run
 };
 
