@@ -86,6 +86,35 @@ TEST_F(Hang, ScriptPipeWithoutWriterOrWithAStoppedOne) {
     }
 }
 
+// Start-up inputs that are no regular file: a plug-in that is a named pipe
+// (by its path or a bare name) is never handed to the loader, which would
+// wait on it for ever, and is taken as absent; an input script that is a
+// terminal (the master side of a new pty, which gives nothing and never
+// ends) is refused. Neither holds the start-up.
+TEST_F(Hang, StartUpInputsThatAreNoRegularFile) {
+    fifo("drv.so");
+    struct Case {
+        const char* env;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"TARVO_DRIVER=./drv.so@100", 0,
+         "tarvo: driver ./drv.so is not a regular file (a FIFO); it is taken as absent\n"},
+        {"TARVO_DRIVER=drv.so@100", 0, "tarvo: driver drv.so is not a regular file (a FIFO); it is taken as absent\n"},
+        {"TARVO_SCRIPT=/dev/ptmx", 1,
+         "tarvo: TARVO_SCRIPT: /dev/ptmx is a character device (a terminal, say); an input script is a file or a "
+         "pipe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        const int st = run("", 3, "", c.env);
+        ASSERT_NE(st, hung) << "hung";
+        EXPECT_EQ(st, c.status) << err();
+        EXPECT_EQ(err(), c.err);
+    }
+}
+
 // A script that comes through a named pipe whose writer closes it is read
 // whole, however late the writer opens it.
 TEST_F(Hang, ScriptPipeWhoseWriterEnds) {

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tarvover.h"
@@ -42,6 +43,16 @@ std::string plgfile(const std::string& path) {
     return "./" + path;
 }
 
+// What a file that is not a regular one is, for the message.
+const char* kind(mode_t m) {
+    if (S_ISFIFO(m)) return "a FIFO";
+    if (S_ISDIR(m)) return "a folder";
+    if (S_ISCHR(m)) return "a character device";
+    if (S_ISBLK(m)) return "a block device";
+    if (S_ISSOCK(m)) return "a socket";
+    return "not a regular file";
+}
+
 std::string dlwhy() {
     const char* e = ::dlerror();
     return e != nullptr ? e : "unknown reason";
@@ -52,6 +63,14 @@ std::string dlwhy() {
 bool plgopen(const std::string& path, Plugin& p, std::string& why) {
     p = Plugin{};
     const std::string file = plgfile(path);
+    // Only a regular file goes to dlopen, which would wait for ever on a
+    // FIFO and read a device without end. One that does not exist is left
+    // to dlopen's own message.
+    struct stat st;
+    if (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = std::string("is not a regular file (") + kind(st.st_mode) + ")";
+        return false;
+    }
     void* was = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (was != nullptr) ::dlclose(was);
     void* lib = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -23,8 +23,9 @@ struct Plugin {
 // the program's folder first, then at the installed prefix).
 // The first load of a shared object runs its tarvo_load; one that is
 // loaded already (the same plug-in at a second vector) is shared. False
-// with the reason in why, and p left empty, when it cannot be loaded, is
-// no driver or declines.
+// with the reason in why, and p left empty, when it is not a regular file
+// (a FIFO, a device, a folder: never handed to the loader), cannot be
+// loaded, is no driver or declines.
 bool plgopen(const std::string& path, Plugin& p, std::string& why);
 
 // Runs tarvo_unload on the first load; call for every loaded plug-in

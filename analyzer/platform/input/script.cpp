@@ -115,6 +115,12 @@ std::string parseline(std::string_view line, Step& st) {
     return {};
 }
 
+// The kinds of file a script is read from: not a device (a folder fails
+// its read with the system's reason).
+bool readable(mode_t m) { return !S_ISCHR(m) && !S_ISBLK(m); }
+
+const char* kind(mode_t m) { return S_ISCHR(m) ? "a character device (a terminal, say)" : "a block device"; }
+
 }  // namespace
 
 bool scriptparse(std::string_view text, std::string_view name, Script& s, std::string& error) {
@@ -154,14 +160,39 @@ bool scriptload(const std::string& path, Script& s, std::string& error) {
     // writer; a pipe is read only when poll says so, and a pipe that gives
     // nothing for scriptwait seconds (no writer came, or the writer stopped
     // without closing it) ends the start-up instead of holding it forever.
+    // Only a regular file, a pipe or a FIFO (or a socket, read as a pipe):
+    // a terminal or another device would be read without end, and is
+    // refused before it is opened, and again by what the open gave. A
+    // folder fails its read.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !readable(st.st_mode)) {
+        error = "TARVO_SCRIPT: " + path + " is " + kind(st.st_mode) + "; an input script is a file or a pipe";
+        return false;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = "TARVO_SCRIPT: cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
-    struct stat st;
-    const bool pipe = ::fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-    if (!pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (::fstat(fd, &st) != 0) {
+        error = "TARVO_SCRIPT: cannot read " + path + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!readable(st.st_mode)) {
+        error = "TARVO_SCRIPT: " + path + " is " + kind(st.st_mode) + "; an input script is a file or a pipe";
+        ::close(fd);
+        return false;
+    }
+    const bool pipe = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
+    if (!pipe) {
+        const int fl = ::fcntl(fd, F_GETFL);
+        if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) < 0) {
+            error = "TARVO_SCRIPT: cannot read " + path + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+    }
     std::string text;
     char buf[65536];
     int err = 0;

@@ -44,8 +44,10 @@ constexpr size_t scriptmax = size_t{16} << 20;
 // gives it up: no writer came, or the writer stopped without closing it.
 constexpr int scriptwait = 5;
 
-// Reads and parses a script file or pipe; false with a message (the
-// system's reason when it cannot be read, or the size limit).
+// Reads and parses a script file or pipe (a regular file, a pipe, a FIFO
+// or a socket; a terminal or another device is refused); false with a
+// message (the system's reason when it cannot be read, what the path is
+// when it is refused, or the size limit).
 bool scriptload(const std::string& path, Script& s, std::string& error);
 
 }  // namespace tarvo

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -173,7 +174,11 @@ TEST(DriverLoad, FailuresAreReportedAndAbsent) {
         {(dir / "nodir/x.so").string(), nullptr, "tarvo: driver " + (dir / "nodir/x.so").string() + " cannot be loaded: "},
         {tstnodrv, nullptr, "tarvo: driver " + tstnodrv + " is no driver: it has no tarvo_driver"},
         {tstdrv, "1", "tarvo: driver " + tstdrv + " declined to load: told to by TSTDRV_DECLINE"},
+        // Never handed to the loader: what is not a regular file.
+        {"/dev/null", nullptr, "tarvo: driver /dev/null is not a regular file (a character device)"},
+        {"folder.so", nullptr, "tarvo: driver folder.so is not a regular file (a folder)"},
     };
+    std::filesystem::create_directory("folder.so");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         Env e("TSTDRV_DECLINE", c.decline);

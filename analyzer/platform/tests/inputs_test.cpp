@@ -96,7 +96,7 @@ TEST_F(ScriptFile, SizeLimit) {
         std::string path;
         bool opens;
     };
-    const Case cases[] = {{(dir / "full").string(), true}, {(dir / "over").string(), false}, {"/dev/zero", false}};
+    const Case cases[] = {{(dir / "full").string(), true}, {(dir / "over").string(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         const std::string err = open(c.path);
@@ -106,6 +106,40 @@ TEST_F(ScriptFile, SizeLimit) {
         }
         EXPECT_NE(err.find(c.path), std::string::npos) << err;
         EXPECT_NE(err.find("more than 16 MB"), std::string::npos) << err;
+    }
+}
+
+// A pipe whose writer never stops: read up to the limit, not without end.
+TEST_F(ScriptFile, AnEndlessPipeStopsAtTheLimit) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::thread gen([w = fds[1]] {
+        // The reader's close ends the writes with EPIPE; the signal stays
+        // with this thread, blocked.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const std::string block(65536, '#');
+        while (::write(w, block.data(), block.size()) > 0) {
+        }
+        ::close(w);
+    });
+    const std::string path = "/dev/fd/" + std::to_string(fds[0]);
+    const std::string err = open(path);
+    ::close(fds[0]);
+    gen.join();
+    EXPECT_EQ(err, "TARVO_SCRIPT: " + path + " holds more than 16 MB, the most an input script may hold");
+}
+
+// A terminal or another device is refused at once, named with what it
+// is, instead of being read without end (a pty's master, /dev/ptmx, gives
+// nothing and never ends).
+TEST_F(ScriptFile, DevicesAreRefused) {
+    for (const char* dev : {"/dev/ptmx", "/dev/zero", "/dev/null"}) {
+        SCOPED_TRACE(dev);
+        EXPECT_EQ(open(dev), std::string("TARVO_SCRIPT: ") + dev +
+                                 " is a character device (a terminal, say); an input script is a file or a pipe");
     }
 }
 
