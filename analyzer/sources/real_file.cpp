@@ -24,11 +24,13 @@ struct Lines {
     bool end = false;
 };
 
-enum class Got : uint8_t { line, end, error };
+enum class Got : uint8_t { line, end, error, endless };
 
-// The next line without its end, its first linmax characters in line.
+// The next line without its end, its first linmax characters in line;
+// endless when no line end comes within linfar characters after those.
 Got getlin(Lines& l, char* line, size_t& len) {
     len = 0;
+    size_t past = 0;  // characters read after the kept ones
     bool any = false;
     for (;;) {
         if (l.at == l.len) {
@@ -44,7 +46,10 @@ Got getlin(Lines& l, char* line, size_t& len) {
         const char c = static_cast<char>(l.buf[l.at++]);
         any = true;
         if (c == '\n') return Got::line;
-        if (len < linmax) line[len++] = c;
+        if (len < linmax)
+            line[len++] = c;
+        else if (++past > linfar)
+            return Got::endless;
     }
 }
 
@@ -69,6 +74,11 @@ bool rdfile(Relfil& r, Datfil& d) {
             return false;
         }
         ++at;
+        if (g == Got::endless) {
+            std::snprintf(d.why, sizeof d.why, "line %ld has no line end within its first %zu KB", at,
+                          (linmax + linfar) >> 10);
+            return false;
+        }
         const std::string_view text(line, len);
         if (blank(text)) continue;
         if (!rdflt(fstfld(text), r.vals[i])) {

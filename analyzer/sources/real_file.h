@@ -3,6 +3,7 @@
 // array of 1024 values padded with zeros and handed out from there.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tarvo {
@@ -12,6 +13,9 @@ struct Video;
 
 constexpr int relmax = 1024;  // values kept of a file
 constexpr int linmax = 255;   // characters kept of a line; the rest is ignored
+// Characters after the kept ones within which a line must end: a file
+// without line ends is given up there instead of being read through.
+constexpr size_t linfar = size_t{64} << 10;
 
 struct Relfil {
     float vals[relmax] = {};  // the file's values, then zeros
@@ -24,9 +28,10 @@ struct Relfil {
 // file d is read from its top, up to 1024 values, one from the first field
 // of each line; lines may end in CR LF, blank lines are passed over. Then
 // the first n values go to reals and the count of values to *count, on
-// every acquisition. A line that holds no number, or a failed read, shows
-// the error box and delivers n zeros with count 0; the next acquisition
-// reads the file again from its top.
+// every acquisition. A line that holds no number, one that does not end
+// within linmax + linfar characters (its reading stops there), or a failed
+// read, shows the error box and delivers n zeros with count 0; the next
+// acquisition reads the file again from its top.
 void relsig(Relfil& r, Datfil& d, Video& v, int16_t n, int16_t* count, float* reals);
 
 }  // namespace tarvo

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -239,6 +240,60 @@ TEST_F(RealFile, FileShrinksOrVanishesAfterTheOpen) {
         clsdat(src->dat);
     }
     EXPECT_TRUE(w->nobox());
+}
+
+// A line must end within 64 KB after its kept characters: one that ends
+// right there is read, one character more and the reading stops with the
+// reason, however much of the file is left (a 20 GB sparse file of NULs is
+// given up at once, not read through).
+TEST_F(RealFile, ALineWithoutAnEndNearIsGivenUp) {
+    const size_t limit = static_cast<size_t>(linmax) + linfar;  // characters before the line end
+    struct Case {
+        const char* name;
+        std::string text;
+        long long grow;  // the file then made this long, its rest a hole
+        std::vector<float> vals;
+        const char* why;   // null: read
+    };
+    const Case cases[] = {
+        {"ends at the limit", "1" + std::string(limit - 1, ' ') + "\n2\n", 0, {1.0f, 2.0f, 0.0f}, nullptr},
+        {"one past the limit", "1" + std::string(limit, ' ') + "\n2\n", 0, {0.0f, 0.0f, 0.0f},
+         "line 1 has no line end within its first 64 KB"},
+        {"20 GB without a line end", "1\n\n3", 20LL << 30, {0.0f, 0.0f, 0.0f},
+         "line 3 has no line end within its first 64 KB"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path sub = dir / ("case" + std::to_string(++k));
+        fs::create_directory(sub);
+        tst::Watch box(sub);
+        ASSERT_TRUE(box.ok());
+        use(c.text);
+        if (c.grow > 0) {
+            ASSERT_EQ(::truncate(path.c_str(), c.grow), 0);
+        }
+        std::vector<float> r(3, -77.0f);
+        count = -99;
+        ::testing::internal::CaptureStdout();
+        const auto t0 = std::chrono::steady_clock::now();
+        relsig(src->rel, src->dat, box.v, 3, &count, r.data());
+        const auto took = std::chrono::steady_clock::now() - t0;
+        const std::string said = ::testing::internal::GetCapturedStdout();
+        clsdat(src->dat);
+        fs::remove(path);
+        EXPECT_LT(took, std::chrono::milliseconds(500));
+        EXPECT_EQ(r, c.vals);
+        if (c.why == nullptr) {
+            EXPECT_EQ(count, 2);
+            EXPECT_EQ(said, "");
+            EXPECT_TRUE(box.nobox());
+        } else {
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(said, path.string() + ": " + c.why + "\n");
+            EXPECT_TRUE(box.box(rdfail));
+        }
+    }
 }
 
 TEST_F(RealFile, FailedReadOrNoFile) {
