@@ -62,15 +62,25 @@ std::FILE* openini() {
     return nullptr;
 }
 
+// Bytes of the file that are read at most: 1000 lines of 80 characters
+// are its whole use, and this leaves room for longer comments. What lies
+// beyond is not read, as if the file ended there.
+constexpr long inibytes = 1L << 20;
+
 // The next line into line[0..79], padded with blanks; the rest of a
-// longer line is skipped. False at the end of the file.
+// longer line is skipped, up to the reading bound. False at the end of
+// the file or the bound.
 bool rdline(std::FILE* f, char line[inilen]) {
     std::memset(line, ' ', inilen);
+    long at = std::ftell(f);
+    if (at < 0 || at >= inibytes) return false;
     int c = std::getc(f);
     if (c == EOF) return false;
     int n = 0;
-    for (; c != EOF && c != '\n'; c = std::getc(f))
+    for (; c != EOF && c != '\n'; c = std::getc(f)) {
         if (n < inilen) line[n++] = static_cast<char>(c);
+        if (++at >= inibytes) break;
+    }
     return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,6 +138,45 @@ TEST_F(IniFile, KeysChecksAndLineRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(read(c.text), c.want);
+    }
+}
+
+// Only the first 1 MB of the file is read: a line that starts inside it
+// counts up to there, one that starts after it does not, and a 20 GB file
+// without line ends (a hole after its first line) is not read through.
+TEST_F(IniFile, ReadingStopsAfterItsFirstMegabyte) {
+    constexpr size_t bound = size_t{1} << 20;
+    const std::string key = "default_graticule=2\n", rate = "default_sample_rate=12345\n";
+    // A comment line, then `line` from byte `from` on.
+    auto at = [&](size_t from, const std::string& line) { return std::string(from - 1, '#') + "\n" + line; };
+    Ini two;
+    two.jgrat = 2;
+    Ini cut;
+    cut.srate = 1234;
+    struct Case {
+        const char* name;
+        std::string text;
+        off_t grow;  // the file then made this long, its rest a hole; 0: as written
+        Ini want;
+    };
+    const Case cases[] = {
+        {"a line that ends at the bound", at(bound - key.size(), key), 0, two},
+        {"a line cut by the bound", at(bound - rate.size() + 2, rate), 0, cut},
+        {"a line that starts at the bound", at(bound, key), 0, Ini{}},
+        {"20 GB without a line end", key + "#", off_t{20} << 30, two},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write("tarvo.ini", c.text);
+        if (c.grow > 0) {
+            ASSERT_EQ(::truncate("tarvo.ini", c.grow), 0);
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        const Ini got = read();
+        const auto took = std::chrono::steady_clock::now() - t0;
+        fs::remove("tarvo.ini");
+        EXPECT_EQ(got, c.want);
+        EXPECT_LT(took, std::chrono::milliseconds(500));
     }
 }
 
