@@ -620,6 +620,11 @@ TEST_F(Run, FailedSnapshotIsReportedAndLeavesTheTarget) {
         {"FIFO", "myfifo", "not a regular file"},
         {"folder", "mydir", "not a regular file"},
         {"no such folder", "nodir/s.png", "No such file or directory"},
+        // Standard output and error are files here: a snapshot there would
+        // replace them whole.
+        {"standard output", "/dev/stdout", "leads to an open file descriptor"},
+        {"standard error", "/dev/stderr", "leads to an open file descriptor"},
+        {"read-only file", "keep.png", "read-only (its owner may not write it); refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -638,6 +643,9 @@ TEST_F(Run, FailedSnapshotIsReportedAndLeavesTheTarget) {
             fifo = ::open(t.c_str(), O_RDWR | O_NONBLOCK);  // a reader, so that a writer would not wait
         } else if (what == "folder") {
             fs::create_directory(t);
+        } else if (what == "read-only file") {
+            std::ofstream(t) << "keep";
+            fs::permissions(t, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
         }
         struct stat before = {};
         const bool there = ::lstat(t.c_str(), &before) == 0;
@@ -648,6 +656,10 @@ TEST_F(Run, FailedSnapshotIsReportedAndLeavesTheTarget) {
         EXPECT_NE(e.find(c.reason), std::string::npos) << e;
         EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
         EXPECT_TRUE(fs::exists(dir / "next.png")) << "the run goes on";
+        EXPECT_EQ(slurp(dir / "out.txt"), "");
+        if (what == "read-only file") {
+            EXPECT_EQ(slurp(t), "keep");
+        }
         struct stat after = {};
         EXPECT_EQ(::lstat(t.c_str(), &after) == 0, there);
         if (there) {

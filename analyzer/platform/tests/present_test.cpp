@@ -13,7 +13,10 @@
 #include <fstream>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/machine/bus/bios_data.h"
 #include "platform/video/ega.h"
@@ -200,6 +203,72 @@ TEST(Snapshot, FailedWriteLeavesTheTargetAsItWas) {
     tst::Scratch dir("tarvo_snap");
     std::ofstream(dir / "keep.png") << "precious";
     EXPECT_EXIT(std::exit(failedsnap(dir.path().string())), ::testing::ExitedWithCode(0), "");
+}
+
+// Targets that are refused and left alone: paths into the process's own
+// descriptors (here one open on a log, appended to as standard output
+// would be), also through a link of the caller's, and files whose mode
+// gives their owner no write permission, whoever runs the test (the
+// superuser too). A file its owner may write is replaced.
+TEST(Snapshot, DescriptorsAndReadOnlyFilesAreRefused) {
+    namespace fs = std::filesystem;
+    tst::Scratch dir("tarvo_snapref");
+    const std::string log = (dir / "log.txt").string();
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "kept\n", 5), 5);
+    const std::string n = std::to_string(fd);
+    fs::create_symlink("/dev/fd/" + n, dir / "out.png");
+    fs::create_symlink("/proc/self/fd", dir / "fds");
+    const char* const fdwhy = "leads to an open file descriptor (as /dev/stdout and /dev/fd/N do); refused";
+    const char* const rowhy = "read-only (its owner may not write it); refused";
+    struct Case {
+        std::string path;
+        int mode;         // a file of this mode made at path first; 0: none
+        const char* why;  // null: replaced
+    };
+    const Case cases[] = {
+        {"/dev/fd/" + n, 0, fdwhy},
+        {"/proc/self/fd/" + n, 0, fdwhy},
+        {"/proc/" + std::to_string(::getpid()) + "/fd/" + n, 0, fdwhy},
+        {"/proc/thread-self/fd/" + n, 0, fdwhy},
+        {(dir / "out.png").string(), 0, fdwhy},
+        {(dir / "fds").string() + "/" + n, 0, fdwhy},
+        {"/dev/stdout", 0, fdwhy},
+        {"/dev/stderr", 0, fdwhy},
+        {(dir / "r444.png").string(), 0444, rowhy},
+        {(dir / "r400.png").string(), 0400, rowhy},
+        {(dir / "r066.png").string(), 0066, rowhy},
+        {(dir / "w200.png").string(), 0200, nullptr},
+        {(dir / "w644.png").string(), 0644, nullptr},
+    };
+    ScreenImage img;
+    for (size_t i = 0; i < sizeof img.pixels; ++i) img.pixels[i] = static_cast<uint8_t>(i % 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.mode != 0) {
+            std::ofstream(c.path) << "old";
+            ASSERT_EQ(::chmod(c.path.c_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        std::string err;
+        const bool wrote = pngsnap(c.path, img, 16, err);
+        if (c.why == nullptr) {
+            EXPECT_TRUE(wrote) << err;
+            EXPECT_EQ(fs::status(c.path).permissions(), static_cast<fs::perms>(c.mode));
+            continue;
+        }
+        EXPECT_FALSE(wrote);
+        EXPECT_EQ(err, "snap " + c.path + ": " + c.why);
+        if (c.mode != 0) {
+            EXPECT_EQ(::chmod(c.path.c_str(), 0644), 0);
+            EXPECT_EQ(tst::slurp(c.path), "old");
+        }
+    }
+    ::close(fd);
+    EXPECT_EQ(tst::slurp(log), "kept\n");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& f : fs::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 3u + 5u) << "no temporary file left";
 }
 
 TEST(Snapshot, MonochromeAttributes) {
