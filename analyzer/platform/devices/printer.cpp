@@ -43,11 +43,11 @@ struct Guard {
     bool set[nguard] = {};
     struct sigaction old[nguard];
 };
-Guard guard;
+Guard sigguard;
 
 void onsig(int sig) {
-    const int fd = guard.fd;
-    if (fd >= 0) (void)::tcsetattr(fd, TCSANOW, &guard.cooked);
+    const int fd = sigguard.fd;
+    if (fd >= 0) (void)::tcsetattr(fd, TCSANOW, &sigguard.cooked);
     // The default action once the handler returns: the program ends as
     // the signal would have ended it.
     (void)::signal(sig, SIG_DFL);
@@ -55,27 +55,27 @@ void onsig(int sig) {
 }
 
 void guardon(const Printer& p) {
-    if (guard.fd >= 0) return;
-    guard.cooked = p.cooked;
+    if (sigguard.fd >= 0) return;
+    sigguard.cooked = p.cooked;
     for (int i = 0; i < nguard; ++i) {
-        guard.set[i] = false;
-        if (::sigaction(guardsig[i], nullptr, &guard.old[i]) != 0) continue;
-        if ((guard.old[i].sa_flags & SA_SIGINFO) != 0 || guard.old[i].sa_handler != SIG_DFL) continue;
+        sigguard.set[i] = false;
+        if (::sigaction(guardsig[i], nullptr, &sigguard.old[i]) != 0) continue;
+        if ((sigguard.old[i].sa_flags & SA_SIGINFO) != 0 || sigguard.old[i].sa_handler != SIG_DFL) continue;
         struct sigaction sa{};
         sa.sa_handler = onsig;
         sigfillset(&sa.sa_mask);
-        guard.set[i] = ::sigaction(guardsig[i], &sa, nullptr) == 0;
+        sigguard.set[i] = ::sigaction(guardsig[i], &sa, nullptr) == 0;
     }
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    guard.fd = p.fd;
+    sigguard.fd = p.fd;
 }
 
 void guardoff(const Printer& p) {
-    if (guard.fd < 0 || guard.fd != p.fd) return;
+    if (sigguard.fd < 0 || sigguard.fd != p.fd) return;
     for (int i = 0; i < nguard; ++i)
-        if (guard.set[i]) (void)::sigaction(guardsig[i], &guard.old[i], nullptr);
+        if (sigguard.set[i]) (void)::sigaction(guardsig[i], &sigguard.old[i], nullptr);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    guard.fd = -1;
+    sigguard.fd = -1;
 }
 
 // Waits until a terminal has sent what was written to it; false when its
@@ -201,8 +201,9 @@ uint16_t opnprn(Printer& p) {
     return 0;
 }
 
-// The dump begins: the printer open, a terminal raw, the page empty. 0,
-// or the DOS error code with the failure recorded and the printer closed.
+// The dump begins, or goes on: the printer open (a new open starts with
+// an empty page), a terminal raw. 0, or the DOS error code with the
+// failure recorded and the printer closed.
 uint16_t begin(Printer& p) {
     if (const uint16_t e = opnprn(p)) return e;
     if (!makraw(p)) {
@@ -211,13 +212,12 @@ uint16_t begin(Printer& p) {
         (void)shut(p, false);
         return doserrfail;
     }
-    p.len = 0;
     return 0;
 }
 
 // Writes all n bytes to the open printer; false with the failure recorded.
 bool put(Printer& p, const uint8_t* bytes, size_t n) {
-    NoPipe guard;
+    NoPipe nopipe;
     size_t done = 0;
     while (done < n) {
         const ssize_t w = ::write(p.fd, bytes + done, n - done);

@@ -184,6 +184,10 @@ TEST_F(Prn, ADumpGoesToThePrinterAsOneWrite) {
         ASSERT_TRUE(ok(write(line)));
         page += line;
     }
+    // Asking for the device information inside the dump keeps what it gathered.
+    const Regs info = ioctl(0x00);
+    ASSERT_TRUE(ok(info));
+    EXPECT_EQ(info.dx & 0x20, 0x20);
     char buf[4096];
     EXPECT_EQ(::read(rd, buf, sizeof buf), -1) << "nothing before the dump's end";
     EXPECT_EQ(errno, EAGAIN);
