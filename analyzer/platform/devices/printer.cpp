@@ -99,12 +99,16 @@ bool drain(const Printer& p) {
     }
 }
 
-// Terminal settings back to what they were before raw mode.
-void cook(Printer& p) {
-    if (!p.saved) return;
-    (void)::tcsetattr(p.fd, TCSANOW, &p.cooked);
+// Terminal settings back to what they were before raw mode; false with
+// errno when the terminal refused them.
+bool cook(Printer& p) {
+    if (!p.saved) return true;
+    const bool ok = ::tcsetattr(p.fd, TCSANOW, &p.cooked) == 0;
+    const int err = errno;
     p.saved = false;
     guardoff(p);
+    errno = err;
+    return ok;
 }
 
 // Closes the printer; false with errno when the close reports a failure
@@ -113,8 +117,9 @@ void cook(Printer& p) {
 // waits on a line that takes nothing.
 bool shut(Printer& p, bool drained) {
     if (p.fd < 0) return true;
+    // A flush that fails leaves only the close to wait on the line.
     if (!drained && p.tty) (void)::tcflush(p.fd, TCOFLUSH);
-    cook(p);
+    (void)cook(p);
     const int r = ::close(p.fd);
     p.fd = -1;
     p.len = 0;
@@ -247,6 +252,10 @@ bool send(Printer& p) {
     if (ok && !drain(p)) {
         fail(p, "cannot write printer ", stalled);
         ok = drained = false;
+    }
+    if (drained && !cook(p)) {
+        fail(p, "cannot restore printer ", why(errno));
+        ok = false;
     }
     if (!shut(p, drained) && ok) {
         fail(p, "cannot write printer ", why(errno));

@@ -78,9 +78,11 @@ bool pcfeed(Pc& pc, char* msg, size_t size);
 // device information's raw bit begins a dump (a terminal is put in raw
 // mode), and the writes until the bit is cleared go to the printer as
 // one write when it is cleared. prnwhy gives its last failure, "cannot
-// open printer PATH: reason" or "cannot write printer PATH: reason", in
-// at most `width` characters, the path shortened from the left ("...")
-// to fit; empty when it never failed.
+// open printer PATH: reason", "cannot write printer PATH: reason" (a FIFO
+// or terminal that took nothing for 5 seconds: "not read for 5 seconds"),
+// "cannot make printer PATH raw: reason" or "cannot restore printer PATH:
+// reason", in at most `width` characters, the path shortened from the
+// left ("...") so that the whole reason fits; empty when it never failed.
 std::string prnwhy(const Pc& pc, size_t width);
 
 }  // namespace tarvo
