@@ -338,8 +338,11 @@ TEST_F(StuckTty, FailsTheDumpAfterFiveSecondsWithoutProgress) {
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_FALSE(ok(end));
     EXPECT_EQ(end.ax, 0x1D);
+    // 5 seconds after the last byte the pty took: it may take a few more
+    // once its line discipline has moved what it holds, a wait or two
+    // after the first.
     EXPECT_GE(took, 4.9);
-    EXPECT_LT(took, 9.0);
+    EXPECT_LT(took, 16.0);
     const std::string why = prnwhy(*pc, 59);
     const std::string tail = "/terminal: not read for 5 seconds";
     EXPECT_LE(why.size(), 59u);
