@@ -581,6 +581,38 @@ TEST_F(Run, FirstRunsStartedTogetherAllSucceed) {
     }
 }
 
+// Analyzers started at once, dumping into one folder: the printer file
+// holds every page whole, one after the other (ESC A 8, 80 bit-image
+// lines, FF ESC @), never the lines of two dumps mixed.
+TEST_F(Run, DumpsOfAnalyzersStartedTogetherNeverMix) {
+    constexpr int runs = 3, dumps = 15;
+    std::string script;
+    for (int f = 2; f < 2 + dumps; ++f) script += std::to_string(f) + " key *\n";
+    const std::vector<int> st = tst::hlrunall(dir.path(), TARVO_BIN, script, 2 + dumps, runs);
+    for (size_t i = 0; i < st.size(); ++i)
+        EXPECT_EQ(st[i], 0) << "run " << i + 1 << ": " << slurp(dir / ("err" + std::to_string(i + 1) + ".txt"));
+    const std::string prn = slurp(dir / "tarvo.prn");
+    int pages = 0;
+    size_t at = 0;
+    while (at < prn.size()) {
+        SCOPED_TRACE("page " + std::to_string(pages + 1) + " at byte " + std::to_string(at));
+        ASSERT_EQ(prn.compare(at, 3, "\x1b" "A\x08"), 0);
+        at += 3;
+        for (int line = 0; line < 80; ++line) {
+            ASSERT_EQ(prn.compare(at, 2, "\x1bL"), 0) << "line " << line;
+            ASSERT_LE(at + 4, prn.size());
+            const size_t n = static_cast<uint8_t>(prn[at + 2]) + 256u * static_cast<uint8_t>(prn[at + 3]);
+            at += 4 + n;
+            ASSERT_EQ(prn.compare(at, 2, "\r\n"), 0) << "line " << line;
+            at += 2;
+        }
+        ASSERT_EQ(prn.compare(at, 3, "\x0c\x1b@"), 0);
+        at += 3;
+        ++pages;
+    }
+    EXPECT_EQ(pages, runs * dumps);
+}
+
 // Without a display SDL would draw to its offscreen driver, unseen, for
 // ever: the program stops at start-up instead, unless that driver is
 // asked for.
