@@ -28,7 +28,7 @@ cd "$(dirname "$0")"
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libpng-dev zlib1g-dev
+  libsdl2-dev libpng-dev zlib1g-dev libsoxr-dev
   console-setup-linux
   libfftw3-dev libkissfft-dev
   xvfb xauth xdotool imagemagick
