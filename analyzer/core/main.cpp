@@ -1,5 +1,5 @@
-// The analyzer program: its own arguments (--help, -h, --version) looked
-// at, the emulated PC configured from the environment, the command tail
+// The analyzer program: its own arguments (--help, -h, --version,
+// --list-devices) looked at, the emulated PC configured from the environment, the command tail
 // kept, and the main loop run to its end.
 // Closed standard descriptors are opened on /dev/null before anything else.
 #include <cstdio>
@@ -21,6 +21,7 @@ void usage() {
         "usage: tarvo [options]\n"
         "       tarvo --help | -h   this text\n"
         "       tarvo --version     the version the title line shows\n"
+        "       tarvo --list-devices  the audio inputs for TARVO_BOARD=capture:N\n"
         "\n"
         "Real-time audio spectrum analyzer. Started without options it shows\n"
         "the live spectrum of its built-in demo signal.\n"
@@ -33,8 +34,8 @@ void usage() {
         "  -sgNAME             real data file NAME, such as firdesign's r.dat\n"
         "  -srRATE             sample rate, 1..1000000 samples/s (96..80000: board)\n"
         "Other text is ignored; an argument that starts with \"--\" and is not\n"
-        "--help or --version is refused (status 2), as is --help, -h or\n"
-        "--version with other arguments.\n"
+        "--help, --version or --list-devices is refused (status 2), as is\n"
+        "--help, -h, --version or --list-devices with other arguments.\n"
         "\n"
         "Commands, one key a frame (all but the dump also by a right-button\n"
         "click on their row of the status panel):\n"
@@ -46,16 +47,17 @@ void usage() {
         tarvo::pchelp());
 }
 
-enum class Args { run, help, version, refused };
+enum class Args { run, help, version, list, refused };
 
 // The arguments of the program itself, which stand alone on the line; the
 // analyzer's own options start with a single "-" and are found anywhere in
 // the command tail, so that "--" never begins one of them.
 Args args(int argc, char** argv) {
-    const char* alone = nullptr;  // --help, -h or --version
+    const char* alone = nullptr;  // --help, -h, --version or --list-devices
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "--version") == 0) {
+        if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0 || std::strcmp(a, "--version") == 0 ||
+            std::strcmp(a, "--list-devices") == 0) {
             if (alone == nullptr) alone = a;
         } else if (std::strncmp(a, "--", 2) == 0) {
             std::fprintf(stderr, "tarvo: unknown option \"%s\"\n%s", a, usagel);
@@ -67,7 +69,8 @@ Args args(int argc, char** argv) {
         std::fprintf(stderr, "tarvo: %s takes no other arguments\n%s", alone, usagel);
         return Args::refused;
     }
-    return std::strcmp(alone, "--version") == 0 ? Args::version : Args::help;
+    if (std::strcmp(alone, "--version") == 0) return Args::version;
+    return std::strcmp(alone, "--list-devices") == 0 ? Args::list : Args::help;
 }
 
 // The arguments as DOS passes a command tail: each after one blank.
@@ -87,6 +90,15 @@ int main(int argc, char** argv) {
     switch (args(argc, argv)) {
     case Args::help: usage(); return 0;
     case Args::version: std::printf("tarvo %s\n", tarvo::version); return 0;
+    case Args::list: {
+        std::string text, error;
+        if (!tarvo::pclist(text, error)) {
+            std::fprintf(stderr, "tarvo: --list-devices: %s\n", error.c_str());
+            return 1;
+        }
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
     case Args::refused: return 2;
     case Args::run: break;
     }

@@ -127,7 +127,7 @@ void start(Adboard& b, int words) {
         std::lock_guard<std::mutex> lock(b.ring->mu);
         b.ring->want = b.n;
         b.ring->got = 0;
-        b.ring->until = b.due + grace;
+        b.ring->until = b.due + grace + b.ring->lag;
         return;
     }
     if (b.fast) {
@@ -166,12 +166,18 @@ bool ready(Adboard& b) {
 }
 
 // Counter 0 has a new divisor: the first one in the board's range opens
-// the capture device at that rate; later ones convert its samples.
+// the capture device; from then on its samples are converted to the
+// board's rate.
 void rated(Adboard& b) {
     if (b.feed.kind != Feed::capture) return;
     const Pitctr& c = b.pit[0];
     if (b.cap) {
-        b.cap->rate(rateof(c));
+        std::string error;
+        if (!b.cap->rate(rateof(c), error)) {
+            std::fprintf(stderr, "tarvo: TARVO_BOARD=capture%s%s: no conversion to %.1f samples/s (%s); the rate before stays\n",
+                         b.feed.name.empty() ? "" : ":", b.feed.name.c_str(), rateof(c), error.c_str());
+            std::fflush(stderr);
+        }
         return;
     }
     if (b.tried || c.div < brddivlo || c.div > brddivhi) return;

@@ -1,25 +1,28 @@
 // The SDL2 capture device of the board's audio feed.
 //
-// The callback runs on SDL's audio thread. It takes the ring's lock for
-// the copy only, and keeps a sample only while a block converts and
-// wants it; a rate changed after the device opened is converted through
-// an SDL_AudioStream made at the change, never in the callback.
+// The device is opened at a rate it has, and its samples are converted to
+// the board's rate by a Ratecv: made (and run through silence) outside
+// the callback, at the open and at each change of the board's rate, and
+// swapped in under the device's lock. The callback feeds every sample the
+// device delivers through the converter, so that its filter never sees a
+// gap, and keeps a converted sample only while a block converts and wants
+// it, taking the ring's lock for the copy only.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/devices/capture.h"
+#include "platform/devices/rate_converter.h"
 
 namespace tarvo {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr int cvtlen = 2048;  // samples converted at a time in the callback
 
 // Standard error onto /dev/null while it lives: the sound libraries under
 // SDL write their own complaints there when no device is found, and the
@@ -45,76 +48,129 @@ private:
     int saved = -1;
 };
 
+bool sdlaud(std::string& error) {
+    if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
+    error = std::string("SDL_InitSubSystem(SDL_INIT_AUDIO) failed: ") + SDL_GetError();
+    return false;
+}
+
+// The rate SDL says the device runs at; 0 where it does not say (the
+// driver cannot tell, or the device is not in its list).
+int ownhz(const std::string& name) {
+    SDL_AudioSpec s{};
+    if (name.empty()) {
+        char* def = nullptr;
+        if (SDL_GetDefaultAudioInfo(&def, &s, 1) != 0) return 0;
+        SDL_free(def);
+        return s.freq > 0 ? s.freq : 0;
+    }
+    const int n = SDL_GetNumAudioDevices(1);
+    for (int i = 0; i < n; ++i) {
+        const char* d = SDL_GetAudioDeviceName(i, 1);
+        if (d == nullptr || name != d) continue;
+        if (SDL_GetAudioDeviceSpec(i, 1, &s) != 0) return 0;
+        return s.freq > 0 ? s.freq : 0;
+    }
+    return 0;
+}
+
 class Sdlcap final : public Capdev {
 public:
     Sdlcap(Ring& r) : ring(r) {}
     ~Sdlcap() override;
     bool open(const std::string& name, double hz, std::string& error);
-    void rate(double hz) override;
+    bool rate(double hz, std::string& error) override;
+    int devhz() override { return own; }
     bool alive() override;
 
 private:
     static void SDLCALL feed(void* self, Uint8* data, int len);
+    static void put(void* self, const int16_t* s, int n);
     void keep(const int16_t* s, int n);
+    void lagset(const Ratecv& c);
 
     Ring& ring;
     SDL_AudioDeviceID dev = 0;
-    int devhz = 0;                  // the rate the device delivers
-    SDL_AudioStream* cvt = nullptr; // devhz to the board's rate; null: none needed
-    int16_t out[cvtlen] = {};
+    int own = 0;      // the rate the device delivers at
+    int chunk = 0;    // samples of one callback
+    Ratecv cv[2];     // the converter the callback uses, cv[cur], and the spare
+    int cur = 0;
 };
 
 Sdlcap::~Sdlcap() {
     if (dev == 0) return;
     // After the pause returns the callback has finished and is not called
-    // again, so the ring may go. The stream stays with the device.
+    // again, so the ring and the converters may go.
     SDL_PauseAudioDevice(dev, 1);
+    rcfree(cv[0]);
+    rcfree(cv[1]);
 }
 
 bool Sdlcap::open(const std::string& name, double hz, std::string& error) {
     const Hush hush;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = std::string("SDL_InitSubSystem(SDL_INIT_AUDIO) failed: ") + SDL_GetError();
-        return false;
-    }
+    if (!sdlaud(error)) return false;
     SDL_AudioSpec want{}, have{};
-    devhz = static_cast<int>(hz + 0.5);
-    want.freq = devhz;
+    const int asked = ownhz(name);
+    want.freq = asked > 0 ? asked : static_cast<int>(std::lround(hz));
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     // A buffer of about 10 ms: the board sees a sample soon after it was
     // taken.
     int buf = 16;
-    while (buf < 4096 && buf * 100 < devhz) buf *= 2;
+    while (buf < 4096 && buf * 100 < want.freq) buf *= 2;
     want.samples = static_cast<Uint16>(buf);
     want.callback = feed;
     want.userdata = this;
-    // allowed_changes 0: SDL converts to exactly this format and rate.
-    dev = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, 0);
+    // The device's rate as it is: SDL converts the format and the channels
+    // only, the rate is converted here.
+    dev = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 1, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (dev == 0) {
         error = std::string("SDL_OpenAudioDevice failed: ") + SDL_GetError();
         return false;
+    }
+    own = have.freq;
+    chunk = have.samples;
+    if (own <= 0 || chunk <= 0 || chunk > rcmaxin) {
+        error = "SDL_OpenAudioDevice gave " + std::to_string(own) + " samples/s in buffers of " +
+                std::to_string(chunk);
+        SDL_CloseAudioDevice(dev);  // never started: nothing to wait for
+        dev = 0;
+        return false;
+    }
+    if (own != static_cast<int>(std::lround(hz))) {
+        if (!rcopen(cv[0], own, hz, chunk, error)) {
+            SDL_CloseAudioDevice(dev);
+            dev = 0;
+            return false;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(ring.mu);
         ring.last = Clock::now();
     }
+    lagset(cv[0]);
     SDL_PauseAudioDevice(dev, 0);
     return true;
 }
 
-void Sdlcap::rate(double hz) {
-    const int to = static_cast<int>(hz + 0.5);
-    SDL_AudioStream* s = nullptr;
-    if (to != devhz) {
-        s = SDL_NewAudioStream(AUDIO_S16SYS, 1, devhz, AUDIO_S16SYS, 1, to);
-        // Without a converter the samples stay at the device's rate.
-        if (s == nullptr) return;
-    }
+void Sdlcap::lagset(const Ratecv& c) {
+    std::lock_guard<std::mutex> lock(ring.mu);
+    ring.lag = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(rclag(c)));
+}
+
+bool Sdlcap::rate(double hz, std::string& error) {
+    // The spare made outside the callback, then swapped in; the one it
+    // replaces freed once the callback no longer uses it.
+    Ratecv& spare = cv[1 - cur];
+    rcfree(spare);
+    if (own != static_cast<int>(std::lround(hz)) && !rcopen(spare, own, hz, chunk, error)) return false;
     SDL_LockAudioDevice(dev);
-    std::swap(s, cvt);
+    cur = 1 - cur;
     SDL_UnlockAudioDevice(dev);
-    if (s != nullptr) SDL_FreeAudioStream(s);
+    rcfree(cv[1 - cur]);
+    lagset(cv[cur]);
+    return true;
 }
 
 bool Sdlcap::alive() { return SDL_GetAudioDeviceStatus(dev) != SDL_AUDIO_STOPPED; }
@@ -137,32 +193,23 @@ void Sdlcap::keep(const int16_t* s, int n) {
     ring.fed += static_cast<uint64_t>(n);
 }
 
+void Sdlcap::put(void* self, const int16_t* s, int n) { static_cast<Sdlcap*>(self)->keep(s, n); }
+
 void SDLCALL Sdlcap::feed(void* self, Uint8* data, int len) {
     auto& c = *static_cast<Sdlcap*>(self);
     const auto* s = reinterpret_cast<const int16_t*>(data);
     const int n = len / 2;
-    if (c.cvt == nullptr) {
+    Ratecv& cv = c.cv[c.cur];
+    if (cv.sx == nullptr) {
         c.keep(s, n);
         return;
     }
-    // Only while a block converts, so that a converter never holds audio
-    // from before the block started.
-    bool wanted;
-    {
-        std::lock_guard<std::mutex> lock(c.ring.mu);
-        wanted = c.ring.want > c.ring.got;
-        if (!wanted) c.ring.fed += static_cast<uint64_t>(n);
-    }
-    if (!wanted) {
-        SDL_AudioStreamClear(c.cvt);
-        return;
-    }
-    if (SDL_AudioStreamPut(c.cvt, data, len) != 0) return;
-    for (;;) {
-        const int got = SDL_AudioStreamGet(c.cvt, c.out, sizeof c.out);
-        if (got <= 0) break;
-        c.keep(c.out, got / 2);
-    }
+    // A converter that fails hands on nothing more; the device then
+    // counts as delivering nothing, and the board says so.
+    if (!rcrun(cv, s, n, put, self)) return;
+    // The device delivered, even while the converter's start hands on
+    // nothing yet.
+    c.keep(s, 0);
 }
 
 }  // namespace
@@ -171,6 +218,44 @@ std::unique_ptr<Capdev> capopen(const std::string& name, double hz, Ring& ring, 
     auto c = std::make_unique<Sdlcap>(ring);
     if (!c->open(name, hz, error)) return nullptr;
     return c;
+}
+
+bool capls(Caplist& list, std::string& error) {
+    list = Caplist{};
+    const Hush hush;
+    if (!sdlaud(error)) return false;
+    const char* drv = SDL_GetCurrentAudioDriver();
+    list.driver = drv != nullptr ? drv : "";
+    const int n = SDL_GetNumAudioDevices(1);
+    if (n < 0) {
+        error = "SDL audio driver " + list.driver + " cannot list its capture devices";
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        const char* d = SDL_GetAudioDeviceName(i, 1);
+        if (d == nullptr) {
+            error = "SDL_GetAudioDeviceName(" + std::to_string(i) + ") failed: " + SDL_GetError();
+            return false;
+        }
+        list.names.emplace_back(d);
+    }
+    return true;
+}
+
+std::string captxt(const Caplist& list) {
+    if (list.names.empty()) return "No capture devices (SDL audio driver " + list.driver + ")\n";
+    std::string t;
+    for (size_t i = 0; i < list.names.size(); ++i) t += std::to_string(i) + ": " + list.names[i] + "\n";
+    return t;
+}
+
+int capwho(const Caplist& list, const std::string& which) {
+    const int n = static_cast<int>(list.names.size());
+    for (int i = 0; i < n; ++i)
+        if (list.names[static_cast<size_t>(i)] == which) return i;
+    if (which.empty() || which.size() > 9 || which.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const int k = std::stoi(which);
+    return k < n ? k : -1;
 }
 
 }  // namespace tarvo

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/devices/capture.h"
 #include "platform/input/bios/poll.h"
 #include "platform/machine/bus/machine.h"
 #include "platform/machine/power_on.h"
@@ -55,6 +56,26 @@ bool envflag(const char* name, bool& v, std::string& error) {
     return true;
 }
 
+// TARVO_BOARD=capture:NAME names the device by its name in SDL's list or
+// by its number there, which becomes its name. Where SDL's audio cannot
+// start, the value stays, and the board's open says what failed.
+bool capcfg(std::string& board, const Feed& feed, std::string& error) {
+    if (feed.kind != Feed::capture || feed.name.empty()) return true;
+    Caplist list;
+    std::string why;
+    if (!capls(list, why)) return true;
+    const int k = capwho(list, feed.name);
+    if (k < 0) {
+        std::string devs = captxt(list);
+        devs.pop_back();
+        error = "TARVO_BOARD '" + board + "': no capture device of that name or number; " +
+                (list.names.empty() ? devs : "SDL audio driver " + list.driver + " has:\n" + devs);
+        return false;
+    }
+    board = "capture:" + list.names[static_cast<size_t>(k)];
+    return true;
+}
+
 }  // namespace
 
 
@@ -91,6 +112,7 @@ bool pccfg(PcConfig& cfg, std::string& error) {
         error = badval("TARVO_BOARD", why.c_str());
         return false;
     }
+    if (!capcfg(cfg.board, feed, error)) return false;
     cfg.realtime = false;
     if (!envflag("TARVO_REALTIME", cfg.realtime, error)) return false;
     if (!drvcfg(cfg, error)) return false;
@@ -138,6 +160,13 @@ void pcframe(Pc& pc) {
         pcshow(pc);
         (void)pcdrain(pc);
     }
+}
+
+bool pclist(std::string& text, std::string& error) {
+    Caplist list;
+    if (!capls(list, error)) return false;
+    text = captxt(list);
+    return true;
 }
 
 bool pcquit(const Pc& pc) { return pc.quit; }

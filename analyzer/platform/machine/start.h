@@ -16,7 +16,9 @@ struct Pc;
 void pcfds();
 
 // Reads the environment into cfg; false with a message naming the
-// variable when a value is malformed.
+// variable when a value is malformed, or when TARVO_BOARD=capture:NAME
+// names no capture device (the message then lists them), and for
+// capture:N, cfg.board names the device numbered N.
 bool pccfg(PcConfig& cfg, std::string& error);
 
 // Powers the machine on in 80 x 25 colour text mode with the presenter
@@ -54,6 +56,11 @@ void pcerr(Pc& pc, const std::string& what);
 // created exclusively. stem gets "tarvoNNN". False with a message naming
 // the file on failure, and then no picture is left.
 bool pcpict(Pc& pc, std::string& stem, std::string& error);
+
+// The capture devices SDL sees, for --list-devices: a line "N: NAME" for
+// each, or one saying there are none and naming SDL's audio driver. False
+// with what failed when SDL's audio does not start.
+bool pclist(std::string& text, std::string& error);
 
 // The environment variables of PcConfig and the window's controls, for --help.
 const char* pchelp();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/machine/bus/machine.h"
+#include "platform/tests/spurs.h"
 #include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"
@@ -109,6 +110,28 @@ TEST(BoardConfig, Values) {
         EXPECT_EQ(f.amp, c.amp);
         EXPECT_EQ(err.empty(), c.ok);
     }
+}
+
+// The capture device that capture:NAME names: a listed name first (a
+// device may be named by digits), then a number below the count; and the
+// list as --list-devices prints it.
+TEST(BoardConfig, CaptureDeviceByNameOrNumber) {
+    const Caplist list{{"Built-in Audio", "2", "Monitor of Built-in Audio"}, "pulseaudio"};
+    const struct {
+        const char* which;
+        int want;
+    } cases[] = {
+        {"Built-in Audio", 0}, {"Monitor of Built-in Audio", 2}, {"0", 0},  {"1", 1},  {"2", 1},
+        {"3", -1},             {"built-in audio", -1},           {"", -1},  {"-1", -1}, {"+1", -1},
+        {" 1", -1},            {"1 ", -1},                       {"00", 0}, {"99999999999999999999", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.which);
+        EXPECT_EQ(capwho(list, c.which), c.want);
+    }
+    EXPECT_EQ(captxt(list), "0: Built-in Audio\n1: 2\n2: Monitor of Built-in Audio\n");
+    EXPECT_EQ(captxt(Caplist{{}, "dsp"}), "No capture devices (SDL audio driver dsp)\n");
+    EXPECT_EQ(capwho(Caplist{{}, "dsp"}, "0"), -1);
 }
 
 // From the environment: the default, blanks around the value, and a
@@ -387,6 +410,58 @@ TEST_F(BoardCapture, BlocksAreConsecutiveAndIdleAudioIsDropped) {
     const uint64_t second = pc->brd.ring->first;
     EXPECT_GT(second, first + 512 + 2048);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(b[i], at(second + i)) << i;
+    char msg[60];
+    EXPECT_FALSE(pcfeed(*pc, msg, sizeof msg));
+}
+
+// The board's rate changed while capturing: the device stays at its own
+// rate and its samples are converted to the new one, the first block
+// after the change as clean as the device's own. A tone that lies on
+// column 256 at the new rate (1000.32 Hz at 6 250 000 / 1562 = 4001.28
+// samples/s), recorded at the rate the device opened at (8003, from the
+// board's 8002.56), lies on column 128 before the change and on 256 after
+// it, with no column of the converted samples above -100 dB farther than
+// 20 columns from it.
+TEST_F(BoardCapture, RateChangedWhileCapturingConvertsToTheNewRate) {
+    const double hz = 256 * (6250000.0 / 1562) / 1024;
+    std::vector<int16_t> tone;
+    for (int i = 0; i < 8003 * 4; ++i)
+        tone.push_back(static_cast<int16_t>(std::lround(0.9 * 32767 * std::sin(2 * M_PI * hz * i / 8003))));
+    std::ofstream(dir / "tone.raw", std::ios::binary) << le16(tone);
+    Env file("SDL_DISKAUDIOFILEIN", (dir / "tone.raw").c_str());
+    tst::PcPtr pc = board("capture");
+    ASSERT_TRUE(pc);
+    divisor(*pc, 781);  // 8002.56 samples/s
+    ASSERT_TRUE(pc->brd.cap);
+    EXPECT_EQ(pc->brd.cap->devhz(), 8003);
+    EXPECT_EQ(pc->brd.ring->lag, std::chrono::steady_clock::duration::zero());
+    std::vector<int16_t> a = block(*pc, 1024);
+    const tst::Spurs before = tst::spurs(a.data());
+    EXPECT_EQ(before.peak, 128);
+
+    divisor(*pc, 1562);
+    EXPECT_EQ(pc->brd.cap->devhz(), 8003);
+    EXPECT_GT(pc->brd.ring->lag, std::chrono::steady_clock::duration::zero());
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "the first block after the change" : "the next");
+        a = block(*pc, 1024);
+        EXPECT_EQ(tst::spurs(a.data()).peak, 256);
+        // The converted samples as the ring handed them to the board (whose
+        // scaling to the converter's 15 bits adds its own half step).
+        std::vector<int16_t> got(1024);
+        {
+            std::lock_guard<std::mutex> lock(pc->brd.ring->mu);
+            std::copy(pc->brd.ring->smp, pc->brd.ring->smp + 1024, got.begin());
+        }
+        const tst::Spurs after = tst::spurs(got.data());
+        EXPECT_EQ(after.peak, 256);
+        EXPECT_LT(after.worst, -100.0) << "column " << after.at;
+    }
+    // Back at the device's own rate: its samples as it gives them.
+    divisor(*pc, 781);
+    EXPECT_EQ(pc->brd.ring->lag, std::chrono::steady_clock::duration::zero());
+    a = block(*pc, 1024);
+    EXPECT_EQ(tst::spurs(a.data()).peak, 128);
     char msg[60];
     EXPECT_FALSE(pcfeed(*pc, msg, sizeof msg));
 }

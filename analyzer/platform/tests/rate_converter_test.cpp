@@ -7,56 +7,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/devices/rate_converter.h"
+#include "platform/tests/spurs.h"
 
 namespace tarvo {
 namespace {
 
 constexpr int points = 1024;
 constexpr double pi = 3.141592653589793;
-
-// The 512 columns of a 1024-point spectrum in double precision, as
-// powers, through the analyzer's Blackman window (its exact-ratio
-// coefficients).
-std::vector<double> spectrum(const int16_t* x) {
-    static std::vector<double> w, c, s;
-    if (w.empty()) {
-        for (int j = 0; j < points; ++j) {
-            w.push_back((7938 - 9240 * std::cos(2 * pi * j / (points - 1)) + 1430 * std::cos(4 * pi * j / (points - 1))) /
-                        18608);
-            c.push_back(std::cos(2 * pi * j / points));
-            s.push_back(std::sin(2 * pi * j / points));
-        }
-    }
-    std::vector<double> p(points / 2);
-    for (int k = 0; k < points / 2; ++k) {
-        double re = 0, im = 0;
-        for (int j = 0; j < points; ++j) {
-            const int a = (k * j) % points;
-            re += x[j] * w[j] * c[a];
-            im -= x[j] * w[j] * s[a];
-        }
-        p[k] = re * re + im * im;
-    }
-    return p;
-}
-
-struct Spurs {
-    int peak = 0;        // the highest column
-    double worst = 0.0;  // dB relative to it of the highest column farther than 20 from it
-};
-
-Spurs spurs(const int16_t* x) {
-    const std::vector<double> p = spectrum(x);
-    Spurs r;
-    r.peak = static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
-    r.worst = -400.0;
-    for (int k = 0; k < points / 2; ++k)
-        if (std::abs(k - r.peak) > 20) r.worst = std::max(r.worst, 10 * std::log10(p[k] / p[r.peak] + 1e-40));
-    return r;
-}
 
 // The device's side: a tone of hz at rate, half of full scale (the tone
 // feed's default), in the callback's chunks.
@@ -114,7 +75,7 @@ TEST(RateConverter, PureToneStaysPureFromTheFirstBlock) {
         }
         for (int start : {0, 2 * points}) {
             SCOPED_TRACE(start);
-            const Spurs s = spurs(got.data() + start);
+            const tst::Spurs s = tst::spurs(got.data() + start);
             EXPECT_EQ(s.peak, c.col);
             EXPECT_LT(s.worst, -100.0);
             worst = std::max(worst, s.worst);

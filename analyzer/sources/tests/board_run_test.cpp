@@ -1,10 +1,12 @@
 // The built analyzer on source 2, run headless: a tone on the emulated
 // board at its bin, audio captured through SDL's disk audio driver, a
-// capture device that cannot be opened, and the start-up rate limit.
+// capture device that cannot be opened, the capture devices listed and
+// chosen by number or name, and the start-up rate limit.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,7 @@
 namespace tarvo {
 namespace {
 
+namespace fs = std::filesystem;
 using tst::slurp;
 
 constexpr int plotx = 72;  // the plot's first column; at 1024 points column plotx + k shows bin k
@@ -83,16 +86,17 @@ TEST_F(BoardRun, CaptureThroughTheDiskAudioDriver) {
     EXPECT_TRUE(alone(img, 200));
 }
 
-// No capture device: one line on standard error, then the board is
-// missing and the error box says so in the first frame only (the script
-// gives one key; a second box would wait for ever).
+// A capture device that cannot be opened (the disk driver's, its file
+// missing): one line on standard error, then the board is missing and the
+// error box says so in the first frame only (the script gives one key; a
+// second box would wait for ever).
 TEST_F(BoardRun, NoCaptureDeviceOneLineAndOneBox) {
     ASSERT_EQ(tarvo("1 snap b1.png\n1 key x\n2 snap b2.png\n", 4, "-s3",
-                    "SDL_AUDIODRIVER=disk TARVO_BOARD=capture:missing.raw"),
+                    "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=missing.raw TARVO_BOARD=capture"),
               0)
         << err();
     const std::string e = err();
-    EXPECT_EQ(e.rfind("tarvo: TARVO_BOARD=capture:missing.raw: no audio input (SDL_OpenAudioDevice failed: ", 0), 0u)
+    EXPECT_EQ(e.rfind("tarvo: TARVO_BOARD=capture: no audio input (SDL_OpenAudioDevice failed: ", 0), 0u)
         << e;
     EXPECT_EQ(e.find('\n'), e.size() - 1) << e;
     EXPECT_NE(e.find("); running as TARVO_BOARD=none\n"), std::string::npos) << e;
@@ -103,6 +107,88 @@ TEST_F(BoardRun, NoCaptureDeviceOneLineAndOneBox) {
     for (int y = 4 * 14; y < 9 * 14; ++y)
         for (int x = 20 * 8; x < 79 * 8; ++x) differ += b1.at(x, y) != b2.at(x, y);
     EXPECT_GT(differ, 500);  // the box in frame 1, gone in frame 2
+}
+
+// tarvo --list-devices: the capture devices SDL's driver sees, by
+// number, or a line saying there are none (the ALSA driver with an empty
+// configuration has none, whatever cards the machine has).
+TEST_F(BoardRun, ListDevices) {
+    std::ofstream(dir / "empty.conf") << "";
+    struct Case {
+        const char* env;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"SDL_AUDIODRIVER=disk", "0: System audio capture device\n"},
+        {"SDL_AUDIODRIVER=dummy", "0: System audio capture device\n"},
+        {"SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=empty.conf", "No capture devices (SDL audio driver alsa)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        EXPECT_EQ(tarvo("", 1, "--list-devices", c.env), 0) << err();
+        EXPECT_EQ(out(), c.out);
+        EXPECT_EQ(err(), "");
+    }
+    // SDL's audio that cannot start: what failed, status 1.
+    EXPECT_EQ(tarvo("", 1, "--list-devices", "SDL_AUDIODRIVER=nosuchdriver"), 1);
+    EXPECT_EQ(err().rfind("tarvo: --list-devices: SDL_InitSubSystem(SDL_INIT_AUDIO) failed: ", 0), 0u) << err();
+    EXPECT_EQ(out(), "");
+    // It stands alone, as --help does.
+    EXPECT_EQ(tarvo("", 1, "--list-devices -s3", "SDL_AUDIODRIVER=disk"), 2);
+    EXPECT_EQ(err(), "tarvo: --list-devices takes no other arguments\n"
+                     "usage: tarvo [options]; tarvo --help lists them\n");
+}
+
+// TARVO_BOARD=capture:N takes the device of that number as well as its
+// name; a name or number SDL does not list stops the start with status 2
+// and the list, before anything runs.
+TEST_F(BoardRun, CaptureDeviceByNumberOrNameAndUnknownOnes) {
+    std::string raw;
+    for (int i = 0; i < 48000 * 2; ++i) {
+        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 200 * i / 1024))));
+        raw += static_cast<char>(s & 0xFF);
+        raw += static_cast<char>(s >> 8);
+    }
+    std::ofstream(dir / "tone.raw", std::ios::binary) << raw;
+    for (const char* dev : {"0", "'System audio capture device'"}) {
+        SCOPED_TRACE(dev);
+        fs::remove(dir / "s.png");
+        ASSERT_EQ(tarvo("3 snap s.png\n", 4, "-s3 -sr48000 -wr",
+                        std::string("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=tone.raw TARVO_BOARD=capture:") + dev),
+                  0)
+            << err();
+        EXPECT_EQ(err(), "");
+        tst::Png img;
+        ASSERT_TRUE(tst::readpng((dir / "s.png").string(), img));
+        EXPECT_TRUE(alone(img, 200));
+    }
+    struct Case {
+        const char* env;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"SDL_AUDIODRIVER=disk TARVO_BOARD=capture:1",
+         "tarvo: TARVO_BOARD 'capture:1': no capture device of that name or number; SDL audio driver disk has:\n"
+         "0: System audio capture device\n"},
+        {"SDL_AUDIODRIVER=disk TARVO_BOARD=capture:mic",
+         "tarvo: TARVO_BOARD 'capture:mic': no capture device of that name or number; SDL audio driver disk has:\n"
+         "0: System audio capture device\n"},
+        {"SDL_AUDIODRIVER=disk TARVO_BOARD='capture:system audio capture device'",
+         "tarvo: TARVO_BOARD 'capture:system audio capture device': no capture device of that name or number; "
+         "SDL audio driver disk has:\n0: System audio capture device\n"},
+        {"SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=empty.conf TARVO_BOARD=capture:0",
+         "tarvo: TARVO_BOARD 'capture:0': no capture device of that name or number; "
+         "No capture devices (SDL audio driver alsa)\n"},
+    };
+    std::ofstream(dir / "empty.conf") << "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        fs::remove(dir / "s.png");
+        EXPECT_EQ(tarvo("1 snap s.png\n", 2, "-s3", c.env), 2);
+        EXPECT_EQ(err(), c.err);
+        EXPECT_EQ(out(), "");
+        EXPECT_FALSE(fs::exists(dir / "s.png"));  // nothing ran
+    }
 }
 
 // A start-up rate outside the board's range for source 2: one pause on

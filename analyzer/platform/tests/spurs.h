@@ -1,0 +1,55 @@
+// For the tests of live input: the columns of a 1024-point spectrum of a
+// block in double precision, through the analyzer's Blackman window, and
+// the highest of them away from the peak.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace tarvo::tst {
+
+struct Spurs {
+    int peak = 0;        // the highest column
+    double worst = 0.0;  // dB relative to it of the highest column farther than 20 from it
+    int at = 0;          // that column
+};
+
+// The block x of 1024 samples.
+inline Spurs spurs(const int16_t* x) {
+    constexpr int points = 1024;
+    constexpr double pi = 3.141592653589793;
+    // The window with its exact-ratio coefficients, as the analyzer's.
+    static std::vector<double> w, c, s;
+    if (w.empty()) {
+        for (int j = 0; j < points; ++j) {
+            w.push_back((7938 - 9240 * std::cos(2 * pi * j / (points - 1)) + 1430 * std::cos(4 * pi * j / (points - 1))) /
+                        18608);
+            c.push_back(std::cos(2 * pi * j / points));
+            s.push_back(std::sin(2 * pi * j / points));
+        }
+    }
+    std::vector<double> p(points / 2);
+    for (int k = 0; k < points / 2; ++k) {
+        double re = 0, im = 0;
+        for (int j = 0; j < points; ++j) {
+            const int a = (k * j) % points;
+            re += x[j] * w[j] * c[a];
+            im -= x[j] * w[j] * s[a];
+        }
+        p[k] = re * re + im * im;
+    }
+    Spurs r;
+    r.peak = static_cast<int>(std::max_element(p.begin(), p.end()) - p.begin());
+    r.worst = -400.0;
+    for (int k = 0; k < points / 2; ++k)
+        if (std::abs(k - r.peak) > 20 && 10 * std::log10(p[k] / p[r.peak] + 1e-40) > r.worst) {
+            r.worst = 10 * std::log10(p[k] / p[r.peak] + 1e-40);
+            r.at = k;
+        }
+    return r;
+}
+
+}  // namespace tarvo::tst
