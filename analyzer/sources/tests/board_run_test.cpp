@@ -4,11 +4,13 @@
 // chosen by number or name, and the start-up rate limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "testing/png.h"
 #include "testing/run.h"
@@ -44,8 +46,9 @@ int top(const tst::Png& img, int k) {
 
 class BoardRun : public ::testing::Test {
 protected:
-    int tarvo(const std::string& script, long frames, const std::string& args, const std::string& env) {
-        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env);
+    int tarvo(const std::string& script, long frames, const std::string& args, const std::string& env,
+              const std::string& input = "") {
+        return tst::hlrun(dir.path(), TARVO_BIN, script, frames, args, env, input);
     }
     std::string err() { return slurp(dir / "err.txt"); }
     std::string out() { return slurp(dir / "out.txt"); }
@@ -107,6 +110,39 @@ TEST_F(BoardRun, NoCaptureDeviceOneLineAndOneBox) {
     for (int y = 4 * 14; y < 9 * 14; ++y)
         for (int x = 20 * 8; x < 79 * 8; ++x) differ += b1.at(x, y) != b2.at(x, y);
     EXPECT_GT(differ, 500);  // the box in frame 1, gone in frame 2
+}
+
+// A tone of 1500 Hz captured at 8000 samples/s (the ini file's source 2
+// and rate) and the board switched to 4000 in the dialogue: the dump's
+// table of the Blackman spectrum shows the tone alone, no column farther
+// than 20 from its peak above -70 dB, as the tone feed shows it.
+TEST_F(BoardRun, CaptureConvertedToTheDialoguesRateAddsNoSkirt) {
+    std::string raw;
+    for (int i = 0; i < 8000 * 5; ++i) {
+        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 1500 * i / 8000))));
+        raw += static_cast<char>(s & 0xFF);
+        raw += static_cast<char>(s >> 8);
+    }
+    std::ofstream(dir / "tone.raw", std::ios::binary) << raw;
+    std::ofstream(dir / "tarvo.ini") << "default_signal_source = 2\ndefault_sample_rate = 8000\n";
+    for (const char* feed : {"TARVO_BOARD=capture SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=tone.raw", "TARVO_BOARD=tone:1500"}) {
+        SCOPED_TRACE(feed);
+        fs::remove(dir / "tarvo001.csv");
+        fs::remove(dir / "tarvo001.png");
+        ASSERT_EQ(tarvo("2 key s\n4 key *\n4 key g\n5 key e\n", 40, "-wb", feed, "2\n4000\n"), 0) << err();
+        std::ifstream csv(dir / "tarvo001.csv");
+        std::string line;
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_EQ(line, "column,frequency_hz,level_db");
+        std::vector<double> level;  // dB below the top
+        while (std::getline(csv, line)) level.push_back(std::stod(line.substr(line.rfind(',') + 1)));
+        ASSERT_EQ(level.size(), 512u);
+        const int peak = static_cast<int>(std::min_element(level.begin(), level.end()) - level.begin());
+        EXPECT_EQ(peak, 384);  // 1500 Hz at 4000 samples/s
+        int skirt = 0;
+        for (int k = 0; k < 512; ++k) skirt += std::abs(k - peak) > 20 && level[static_cast<size_t>(k)] < 70;
+        EXPECT_EQ(skirt, 0);
+    }
 }
 
 // tarvo --list-devices: the capture devices SDL's driver sees, by

@@ -1,0 +1,95 @@
+// The capture's rate conversion (Ratecv) from the device's rate to the
+// board's, for pairs of rates up and down: how many times real time it
+// runs on one core, its delay, and the worst column of a
+// pure tone's 1024-point Blackman spectrum farther than 20 columns from
+// its peak, in the first block it hands on and in one 2048 samples later.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/devices/rate_converter.h"
+#include "platform/tests/spurs.h"
+
+namespace {
+
+using tarvo::Ratecv;
+
+constexpr double pi = 3.141592653589793;
+
+struct Pair {
+    double dev, brd;
+    int col;  // the tone's column at the board's rate
+};
+
+const Pair pairs[] = {
+    {48000, 96, 307},   {48000, 8000, 307},   {44100, 8000, 173}, {48000, 44100, 307},
+    {44100, 80000, 97}, {48000, 80128.2, 151}, {8000, 4000, 301}, {8000, 44100, 55},
+};
+
+int chunkof(double rate) {
+    int buf = 16;
+    while (buf < 4096 && buf * 100 < rate) buf *= 2;
+    return buf;
+}
+
+// A tone at half of full scale in chunks of the device's callback.
+struct Tone {
+    double rate, hz;
+    int64_t n = 0;
+    void next(int16_t* s, int len) {
+        for (int i = 0; i < len; ++i, ++n)
+            s[i] = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * pi * hz * static_cast<double>(n) / rate)));
+    }
+};
+
+void collect(void* ctx, const int16_t* s, int n) {
+    auto& v = *static_cast<std::vector<int16_t>*>(ctx);
+    v.insert(v.end(), s, s + n);
+}
+
+void count(void* ctx, const int16_t*, int n) { *static_cast<int64_t*>(ctx) += n; }
+
+void BM_Convert(benchmark::State& state) {
+    const Pair& p = pairs[state.range(0)];
+    const int chunk = chunkof(p.dev);
+    std::string err;
+    // The spectrum of the first blocks of a fresh converter.
+    Ratecv cv;
+    if (!tarvo::rcopen(cv, p.dev, p.brd, chunk, err)) {
+        state.SkipWithError(err.c_str());
+        return;
+    }
+    Tone t{p.dev, p.col * p.brd / 1024};
+    std::vector<int16_t> got, in(static_cast<size_t>(chunk));
+    while (got.size() < 3 * 1024) {
+        t.next(in.data(), chunk);
+        tarvo::rcrun(cv, in.data(), chunk, collect, &got);
+    }
+    const double worst = std::max(tarvo::tst::spurs(got.data()).worst, tarvo::tst::spurs(got.data() + 2048).worst);
+    const double delay = 1000.0 * cv.delay / p.brd;
+    // One second of the device's audio per iteration, precomputed.
+    const int per = static_cast<int>(p.dev) / chunk;
+    std::vector<int16_t> second(static_cast<size_t>(per * chunk));
+    t.next(second.data(), per * chunk);
+    int64_t out = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < per; ++k) tarvo::rcrun(cv, second.data() + k * chunk, chunk, count, &out);
+        benchmark::DoNotOptimize(out);
+    }
+    tarvo::rcfree(cv);
+    state.SetLabel(std::to_string(static_cast<int>(p.dev)) + " -> " + std::to_string(p.brd).substr(0, 7));
+    state.counters["worst_db"] = worst;
+    state.counters["delay_ms"] = delay;
+    // Seconds of the device's audio converted per second of one core.
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(per * chunk) / p.dev, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_Convert)->DenseRange(0, static_cast<int>(std::size(pairs)) - 1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
