@@ -16,7 +16,7 @@ namespace {
 // rate pairs holds that this is enough for the first block to be clean).
 constexpr double settle = 128.0;
 // Chunks of silence the converter takes at least before it is used.
-constexpr int primes = 8;
+constexpr int primes = 16;
 
 }  // namespace
 
