@@ -3,9 +3,11 @@
 // time on the board's clock, or the capture device's delivery) to the
 // frame being presented (in a window; headless, the frame's end).
 //
-//   board_latency FEED RATE POINTS FRAMES
+//   board_latency FEED RATE POINTS FRAMES [FROM]
 //
-// FEED as TARVO_BOARD; a window unless TARVO_VIDEO=none. Prints the
+// FEED as TARVO_BOARD; a window unless TARVO_VIDEO=none. With FROM, the
+// board runs two frames at FROM samples/s first (a capture device opens
+// at that rate, and its samples are then converted to RATE). Prints the
 // median, the 95th percentile and the largest latency over FRAMES frames after two frames of
 // warm-up, beside the goal: one block time plus one display refresh.
 #include <algorithm>
@@ -25,8 +27,8 @@ bool haswin(const tarvo::Pc& pc);
 
 int main(int argc, char** argv) {
     using namespace tarvo;
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: board_latency FEED RATE POINTS FRAMES\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: board_latency FEED RATE POINTS FRAMES [FROM]\n");
         return 2;
     }
     const std::string feed = argv[1];
@@ -49,8 +51,13 @@ int main(int argc, char** argv) {
     auto a = std::make_unique<Analyzer>();
     anlnew(*a, *pc, "");
     a->s.jsrc = 2;
-    a->s.srate = rate;
     a->s.jres = jres;
+    if (argc == 6) {
+        a->s.srate = std::atoi(argv[5]);
+        restrt(*a);
+        for (int f = 0; f < 2 && !pcquit(*pc); ++f) (void)frame(*a);
+    }
+    a->s.srate = rate;
     restrt(*a);
     std::vector<double> ms;
     for (int f = 0; f < frames + 2 && !pcquit(*pc); ++f) {
@@ -66,10 +73,11 @@ int main(int argc, char** argv) {
     }
     std::sort(ms.begin(), ms.end());
     const double block = 1000.0 * (1024 >> (jres - 1)) / hz;
-    std::printf("board latency (%s, %d samples/s, %d points, %s, %zu frames): median %.1f ms, 95th percentile %.1f ms, "
+    const std::string from = argc == 6 ? std::string(", device opened at ") + argv[5] : "";
+    std::printf("board latency (%s%s, %d samples/s, %d points, %s, %zu frames): median %.1f ms, 95th percentile %.1f ms, "
                 "largest %.1f ms; "
                 "goal at most one block (%.1f ms) + one refresh (16.7 ms) = %.1f ms\n",
-                feed.c_str(), rate, 1024 >> (jres - 1), window ? "window" : "headless", ms.size(), ms[ms.size() / 2],
+                feed.c_str(), from.c_str(), rate, 1024 >> (jres - 1), window ? "window" : "headless", ms.size(), ms[ms.size() / 2],
                 ms[ms.size() * 95 / 100], ms.back(), block, block + 16.7);
     return 0;
 }

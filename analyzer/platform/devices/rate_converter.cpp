@@ -15,7 +15,8 @@ namespace {
 // about this many samples of the lower of the two rates (the test of the
 // rate pairs holds that this is enough for the first block to be clean).
 constexpr double settle = 128.0;
-// Chunks of silence the converter takes at least before it is used.
+// Chunks of silence after which the converter gave output, at least,
+// before it is used.
 constexpr int primes = 16;
 
 }  // namespace

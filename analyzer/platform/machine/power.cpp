@@ -68,8 +68,8 @@ bool capcfg(std::string& board, const Feed& feed, std::string& error) {
     if (k < 0) {
         std::string devs = captxt(list);
         devs.pop_back();
-        error = "TARVO_BOARD '" + board + "': no capture device of that name or number; " +
-                (list.names.empty() ? devs : "SDL audio driver " + list.driver + " has:\n" + devs);
+        error = "TARVO_BOARD '" + board + "': no capture device of that name or number; SDL audio driver " +
+                list.driver + (list.names.empty() ? " has none" : " has:\n" + devs);
         return false;
     }
     board = "capture:" + list.names[static_cast<size_t>(k)];

@@ -213,8 +213,7 @@ TEST_F(BoardRun, CaptureDeviceByNumberOrNameAndUnknownOnes) {
          "tarvo: TARVO_BOARD 'capture:system audio capture device': no capture device of that name or number; "
          "SDL audio driver disk has:\n0: System audio capture device\n"},
         {"SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=empty.conf TARVO_BOARD=capture:0",
-         "tarvo: TARVO_BOARD 'capture:0': no capture device of that name or number; "
-         "No capture devices (SDL audio driver alsa)\n"},
+         "tarvo: TARVO_BOARD 'capture:0': no capture device of that name or number; SDL audio driver alsa has none\n"},
     };
     std::ofstream(dir / "empty.conf") << "";
     for (const Case& c : cases) {
