@@ -41,8 +41,10 @@ struct Tone {
     double rate, hz;
     int64_t n = 0;
     void next(int16_t* s, int len) {
-        for (int i = 0; i < len; ++i, ++n)
-            s[i] = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * pi * hz * static_cast<double>(n) / rate)));
+        for (int i = 0; i < len; ++i, ++n) {
+            const double t = static_cast<double>(n) / rate;
+            s[i] = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * pi * hz * t)));
+        }
     }
 };
 

@@ -174,7 +174,9 @@ void rated(Adboard& b) {
     if (b.cap) {
         std::string error;
         if (!b.cap->rate(rateof(c), error)) {
-            std::fprintf(stderr, "tarvo: TARVO_BOARD=capture%s%s: no conversion to %.1f samples/s (%s); the rate before stays\n",
+            std::fprintf(stderr,
+                         "tarvo: TARVO_BOARD=capture%s%s: no conversion to %.1f samples/s (%s); "
+                         "the rate before stays\n",
                          b.feed.name.empty() ? "" : ":", b.feed.name.c_str(), rateof(c), error.c_str());
             std::fflush(stderr);
         }

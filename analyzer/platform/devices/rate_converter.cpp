@@ -31,8 +31,8 @@ void rcfree(Ratecv& c) {
 bool rcopen(Ratecv& c, double from, double to, int chunk, std::string& error) {
     rcfree(c);
     if (!(from > 0.0) || !(to > 0.0) || chunk <= 0 || chunk > rcmaxin) {
-        error = "no conversion from " + std::to_string(from) + " to " + std::to_string(to) + " samples/s in chunks of " +
-                std::to_string(chunk);
+        error = "no conversion from " + std::to_string(from) + " to " + std::to_string(to) +
+                " samples/s in chunks of " + std::to_string(chunk);
         return false;
     }
     soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);

@@ -25,8 +25,8 @@ inline Spurs spurs(const int16_t* x) {
     static std::vector<double> w, c, s;
     if (w.empty()) {
         for (int j = 0; j < points; ++j) {
-            w.push_back((7938 - 9240 * std::cos(2 * pi * j / (points - 1)) + 1430 * std::cos(4 * pi * j / (points - 1))) /
-                        18608);
+            const double a = 2 * pi * j / (points - 1);
+            w.push_back((7938 - 9240 * std::cos(a) + 1430 * std::cos(2 * a)) / 18608);
             c.push_back(std::cos(2 * pi * j / points));
             s.push_back(std::sin(2 * pi * j / points));
         }

@@ -119,13 +119,15 @@ TEST_F(BoardRun, NoCaptureDeviceOneLineAndOneBox) {
 TEST_F(BoardRun, CaptureConvertedToTheDialoguesRateAddsNoSkirt) {
     std::string raw;
     for (int i = 0; i < 8000 * 5; ++i) {
-        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 1500 * i / 8000))));
+        const double v = 16000 * std::sin(2 * M_PI * 1500 * i / 8000);
+        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v)));
         raw += static_cast<char>(s & 0xFF);
         raw += static_cast<char>(s >> 8);
     }
     std::ofstream(dir / "tone.raw", std::ios::binary) << raw;
     std::ofstream(dir / "tarvo.ini") << "default_signal_source = 2\ndefault_sample_rate = 8000\n";
-    for (const char* feed : {"TARVO_BOARD=capture SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=tone.raw", "TARVO_BOARD=tone:1500"}) {
+    for (const char* feed :
+         {"TARVO_BOARD=capture SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=tone.raw", "TARVO_BOARD=tone:1500"}) {
         SCOPED_TRACE(feed);
         fs::remove(dir / "tarvo001.csv");
         fs::remove(dir / "tarvo001.png");
@@ -181,7 +183,8 @@ TEST_F(BoardRun, ListDevices) {
 TEST_F(BoardRun, CaptureDeviceByNumberOrNameAndUnknownOnes) {
     std::string raw;
     for (int i = 0; i < 48000 * 2; ++i) {
-        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 200 * i / 1024))));
+        const double v = 16000 * std::sin(2 * M_PI * 200 * i / 1024);
+        const auto s = static_cast<uint16_t>(static_cast<int16_t>(std::lround(v)));
         raw += static_cast<char>(s & 0xFF);
         raw += static_cast<char>(s >> 8);
     }
