@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/devices/rate_converter.h"
-#include "platform/tests/spurs.h"
+#include "testing/spurs.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "platform/machine/bus/machine.h"
-#include "platform/tests/spurs.h"
+#include "testing/spurs.h"
 #include "testing/envvar.h"
 #include "testing/headless.h"
 #include "testing/scratch.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/devices/rate_converter.h"
-#include "platform/tests/spurs.h"
+#include "testing/spurs.h"
 
 namespace tarvo {
 namespace {
