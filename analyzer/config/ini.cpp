@@ -26,7 +26,10 @@ bool field(const char line[inilen], const char* key, long long lo, long long hi,
     const std::string_view text(line, inilen);
     if (text.find(key) == std::string_view::npos) return false;
     const size_t eq = text.find('=');
-    const size_t from = eq == std::string_view::npos ? 0 : eq + 1;
+    // The 10 characters start at the value's first character: blanks
+    // before it are passed over.
+    size_t from = eq == std::string_view::npos ? 0 : eq + 1;
+    while (from < text.size() && blank(text[from])) ++from;
     char num[fldlen + 1];
     int n = 0;
     for (size_t i = from; i < from + fldlen && i < text.size(); ++i)
