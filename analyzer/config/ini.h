@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "config/report/sample_rate.h"  // srlim, the rate limit of the ini file and the command line
 

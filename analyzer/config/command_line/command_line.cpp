@@ -5,6 +5,7 @@
 
 #include "config/report/console_pause.h"
 #include "config/ini.h"
+#include "platform/pc.h"
 #include "sources/data_file.h"
 #include "sources/number.h"
 #include "sources/source.h"
@@ -57,16 +58,22 @@ void cmdlin(Sources& src, Pc& pc, std::string_view line, int16_t& jdsp, int16_t&
         javg = 2;
     }
     if (const size_t p = at("-sr"); p != none) {
+        const std::string_view arg = optarg(text, p);
+        const std::string_view num = arg.substr(0, ratlen);
+        if (num.size() < arg.size())
+            conpau(pc, "?sample rate " + shown(arg) + ": only its first 10 characters, " + shown(num) +
+                           ", are read");
         double rate = 0.0;
-        if (!rdreal(optarg(text, p).substr(0, ratlen), rate)) {
+        if (!rdreal(num, rate)) {
             conpau(pc, "?don't understand the sample rate you specified");
             rate = ratdef;
         }
         // The integer part of rate + 0.5, limited before the conversion,
-        // which would be undefined beyond 32 bits. The source is set up
-        // for it once, by the display restart that follows the command
-        // line: a driver sees one set-up call at start-up, not two.
-        srate = srlim(pc, std::trunc(rate + 0.5));
+        // which would be undefined beyond 32 bits; a rate outside the
+        // range is named as it was typed. The source is set up for it
+        // once, by the display restart that follows the command line: a
+        // driver sees one set-up call at start-up, not two.
+        srate = srlim(pc, std::trunc(rate + 0.5), {}, num);
     }
 }
 

@@ -17,7 +17,8 @@ constexpr int32_t ratmin = 1, ratmax = 1000000;
 // ratmin..ratmax becomes the nearest limit, with a console pause that
 // names the range, and the note (where the rate came from) on a line of
 // its own after it. Taken as a double so that a rate beyond 32 bits is
-// limited before any conversion.
-int32_t srlim(Pc& pc, double rate, std::string_view note = {});
+// limited before any conversion. The message shows `typed` when given
+// (the rate as the user wrote it), else rate.
+int32_t srlim(Pc& pc, double rate, std::string_view note = {}, std::string_view typed = {});
 
 }  // namespace tarvo

@@ -113,14 +113,34 @@ TEST_F(Cmdlin, Options) {
         {" -sr20000-dc", {1, 1, 3, 1, 6000}, norate},
         {" -sr0", {2, 1, 3, 1, 1},
          "?sample rate 0 is outside 1..1000000 samples/s; 1 is used\n"},
+        // A rate outside the range is named as typed, not as rounded.
         {" -sr-5", {2, 1, 3, 1, 1},
-         "?sample rate -4 is outside 1..1000000 samples/s; 1 is used\n"},
+         "?sample rate -5 is outside 1..1000000 samples/s; 1 is used\n"},
+        {" -sr-1", {2, 1, 3, 1, 1},
+         "?sample rate -1 is outside 1..1000000 samples/s; 1 is used\n"},
+        {" -sr-100", {2, 1, 3, 1, 1},
+         "?sample rate -100 is outside 1..1000000 samples/s; 1 is used\n"},
+        {" -sr0.4", {2, 1, 3, 1, 1},
+         "?sample rate 0.4 is outside 1..1000000 samples/s; 1 is used\n"},
+        {" -sr0.5", {2, 1, 3, 1, 1}, ""},
+        {" -sr1000000.4", {2, 1, 3, 1, 1000000}, ""},
+        {" -sr1000000.5", {2, 1, 3, 1, 1000000},
+         "?sample rate 1000000.5 is outside 1..1000000 samples/s; 1000000 is used\n"},
         {" -sr5e6", {2, 1, 3, 1, 1000000},
-         "?sample rate 5000000 is outside 1..1000000 samples/s; 1000000 is used\n"},
-        // Only the first 10 characters of the number are read.
+         "?sample rate 5e6 is outside 1..1000000 samples/s; 1000000 is used\n"},
+        // Only the first 10 characters of the number are read, and a
+        // notice says so when there were more.
         {" -sr123456789012", {2, 1, 3, 1, 1000000},
+         "?sample rate 123456789012: only its first 10 characters, 1234567890, are read\n"
          "?sample rate 1234567890 is outside 1..1000000 samples/s; 1000000 is used\n"},
-        {" -sr44100.00001", {2, 1, 3, 1, 44100}, ""},
+        {" -sr44100.00001", {2, 1, 3, 1, 44100},
+         "?sample rate 44100.00001: only its first 10 characters, 44100.0000, are read\n"},
+        {" -sr1.00000000001e4", {2, 1, 3, 1, 1},
+         "?sample rate 1.00000000001e4: only its first 10 characters, 1.00000000, are read\n"},
+        {" -sr44100.0000", {2, 1, 3, 1, 44100}, ""},
+        {" -sr\x01\x1b[2J-----------", {2, 1, 3, 1, 6000},
+         "?sample rate \\x01\\x1B[2J-----------: only its first 10 characters, \\x01\\x1B[2J-----, are read\n" +
+             norate},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.line + "\"");
