@@ -52,10 +52,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (tarvo::pccfg(cfg, error)) {
         fz::check(cfg.frames >= 0, "a negative frame limit");
         fz::check(!cfg.printer.empty(), "no printer path");
+        // Read, TARVO_VIDEO is "none" or empty, with blanks around it.
         const char* video = std::getenv("TARVO_VIDEO");
-        fz::check(cfg.headless == (video != nullptr && std::string(video) == "none"), "headless not as TARVO_VIDEO");
+        std::string v = video != nullptr ? video : "";
+        const size_t first = v.find_first_not_of(" \t");
+        v = first == std::string::npos ? "" : v.substr(first, v.find_last_not_of(" \t") - first + 1);
+        fz::check(v.empty() || v == "none", "a TARVO_VIDEO other than none taken");
+        fz::check(cfg.headless == (v == "none"), "headless not as TARVO_VIDEO");
     } else {
         fz::check(error.rfind("TARVO_", 0) == 0, "a refusal that does not name its variable");
+        // The value is echoed cut, its control bytes shown.
+        fz::check(error.size() < 400, "a refusal that echoes a long value whole");
+        for (const char c : error)
+            fz::check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F, "a control byte in a refusal");
     }
     return 0;
 }

@@ -30,7 +30,9 @@ std::string_view optarg(std::string_view text, size_t p) {
 void datopt(Sources& src, Pc& pc, std::string_view name, int16_t code, int16_t& jsrc, int32_t& srate) {
     jsrc = code;
     if (opndat(src, pc, name, code, srate) != Opened::ok) {
-        conpau(pc, "?unable to open input data file you specified", datnote(src.dat));
+        // The name as typed, cut and with its control bytes shown.
+        const std::string note = name.empty() ? std::string(src.dat.why) : shown(name) + ": " + src.dat.why;
+        conpau(pc, "?unable to open input data file you specified", note);
         jsrc = 1;
     }
 }

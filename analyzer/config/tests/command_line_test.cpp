@@ -75,7 +75,7 @@ protected:
 
 TEST_F(Cmdlin, Options) {
     struct Case {
-        const char* line;
+        std::string line;
         Set want;
         std::string out;  // the console pauses, in order
     };
@@ -97,6 +97,10 @@ TEST_F(Cmdlin, Options) {
         {" -sf", {2, 1, 3, 1, 8000}, nofile + "no file name\n"},
         {" -sfmissing.dat", {2, 1, 3, 1, 8000}, nofile + "missing.dat: No such file or directory\n"},
         {" -sf.", {2, 1, 3, 1, 8000}, nofile + ".: a folder, not a file\n"},
+        // The name as typed, control bytes shown and cut to 80 characters.
+        {" -sfa\x1b[2J.dat", {2, 1, 3, 1, 8000}, nofile + "a\\x1B[2J.dat: No such file or directory\n"},
+        {" -sf" + std::string(100, 'n'), {2, 1, 3, 1, 8000},
+         nofile + std::string(80, 'n') + "...: No such file or directory\n"},
         {" -sgr.dat", {2, 4, 3, 2, 8000}, ""},
         {" -sgmissing.dat", {2, 1, 3, 2, 8000}, nofile + "missing.dat: No such file or directory\n"},
         {" -sfrec.dat -sgr.dat", {2, 4, 3, 2, 8000}, ""},

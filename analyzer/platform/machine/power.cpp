@@ -10,6 +10,7 @@
 #include "platform/devices/capture.h"
 #include "platform/input/bios/poll.h"
 #include "platform/machine/bus/machine.h"
+#include "platform/machine/bus/shown.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/start.h"
 #include "platform/presentation/presenter.h"
@@ -18,7 +19,8 @@ namespace tarvo {
 
 namespace {
 
-// the variable is unset.
+// The variable's value without the blanks around it; empty when it is
+// blank or the variable is unset.
 std::string envval(const char* name) {
     const char* s = std::getenv(name);
     std::string v = s != nullptr ? s : "";
@@ -29,7 +31,7 @@ std::string envval(const char* name) {
 
 std::string badval(const char* name, const char* what) {
     const char* s = std::getenv(name);
-    return std::string(name) + ": bad value \"" + s + "\" (" + what + ")";
+    return std::string(name) + ": bad value \"" + shown(s != nullptr ? s : "") + "\" (" + what + ")";
 }
 
 bool envnum(const char* name, long& v, std::string& error) {
@@ -92,18 +94,20 @@ void pcfds() {
 }
 
 bool pccfg(PcConfig& cfg, std::string& error) {
-    const char* v = std::getenv("TARVO_VIDEO");
-    cfg.headless = v != nullptr && std::string(v) == "none";
-    const char* s = std::getenv("TARVO_SCRIPT");
-    cfg.script = s != nullptr ? s : "";
+    const std::string video = envval("TARVO_VIDEO");
+    if (!video.empty() && video != "none") {
+        error = badval("TARVO_VIDEO", "none, or empty for a window");
+        return false;
+    }
+    cfg.headless = video == "none";
+    cfg.script = envval("TARVO_SCRIPT");
     cfg.frames = 0;
     if (!envnum("TARVO_FRAMES", cfg.frames, error)) return false;
     cfg.mouse = true;
     if (!envflag("TARVO_MOUSE", cfg.mouse, error)) return false;
-    const char* f = std::getenv("TARVO_FONTDIR");
-    cfg.fontdir = f != nullptr ? f : "";
-    const char* p = std::getenv("TARVO_PRINTER");
-    cfg.printer = p != nullptr && *p != '\0' ? p : "tarvo.prn";
+    cfg.fontdir = envval("TARVO_FONTDIR");
+    cfg.printer = envval("TARVO_PRINTER");
+    if (cfg.printer.empty()) cfg.printer = "tarvo.prn";
     cfg.board = envval("TARVO_BOARD");
     if (cfg.board.empty()) cfg.board = "capture";
     Feed feed;

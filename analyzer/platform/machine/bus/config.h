@@ -9,7 +9,7 @@
 namespace tarvo {
 
 // How the machine is presented. pccfg() fills it from the environment:
-//   TARVO_VIDEO   "none" for headless, anything else or unset: window
+//   TARVO_VIDEO   "none" for headless, empty or unset: window; else refused
 //   TARVO_SCRIPT  input script file or pipe (headless and window alike)
 //   TARVO_FRAMES  end after this many main-loop frames (0: never)
 //   TARVO_MOUSE   0: no mouse driver installed; 1 (the default): one is
@@ -19,7 +19,7 @@ namespace tarvo {
 //                 capture:NAME, tone:HZ[:AMPLITUDE], file:PATH or none
 //   TARVO_REALTIME 1: a headless board converts in real time (0, the default: at once)
 //   TARVO_DRIVER  user-supplied drivers: PATH or PATH@N, separated by blanks
-// Numbers may have blanks around them; an empty value is the default.
+// Values may have blanks around them; an empty value is the default.
 
 // A plug-in of TARVO_DRIVER and its interrupt vector, 34..255; 0: the
 // vector the ini file names (pcdrv).

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/machine/bus/machine.h"
+#include "platform/machine/bus/shown.h"
 
 namespace tarvo {
 
@@ -38,7 +39,7 @@ const char* sysuse(int v) {
 uint16_t drvoff(uint8_t v) { return static_cast<uint16_t>(16 * v); }
 
 std::string bad(const std::string& word, const std::string& what) {
-    return std::string(drvvar) + ": bad value \"" + word + "\" (" + what + ")";
+    return std::string(drvvar) + ": bad value \"" + shown(word) + "\" (" + what + ")";
 }
 
 // One word of TARVO_DRIVER: PATH, or PATH@N with the vector after the
@@ -85,7 +86,7 @@ Plugin drvopen(const std::string& path) {
     Plugin p;
     std::string why;
     if (!plgopen(path, p, why))
-        std::fprintf(stderr, "tarvo: driver %s %s; it is taken as absent\n", path.c_str(), why.c_str());
+        std::fprintf(stderr, "tarvo: driver %s %s; it is taken as absent\n", shown(path).c_str(), why.c_str());
     return p;
 }
 
@@ -106,8 +107,8 @@ bool drvcfg(PcConfig& cfg, std::string& error) {
         if (!drvword(word, d, error)) return false;
         for (const DrvOpt& o : cfg.drivers) {
             if (o.vec != d.vec) continue;
-            const std::string both = " (\"" + o.path + (o.vec ? "@" + std::to_string(o.vec) : std::string()) +
-                                     "\" and \"" + word + "\")";
+            const std::string both = " (\"" + shown(o.path) + (o.vec ? "@" + std::to_string(o.vec) : std::string()) +
+                                     "\" and \"" + shown(word) + "\")";
             error = std::string(drvvar) + ": two plug-ins at " +
                     (d.vec ? "vector " + std::to_string(d.vec) + both
                            : "user_supplied_driver_interrupt_number" + both + "; give one of them @N");
@@ -139,7 +140,7 @@ bool pcdrv(Pc& pc, int16_t intno, std::string& error) {
         if (o.vec == 0) d = &o;
     if (d == nullptr) return true;
     const std::string head =
-        std::string(drvvar) + ": \"" + d->path + "\" goes at user_supplied_driver_interrupt_number, which is ";
+        std::string(drvvar) + ": \"" + shown(d->path) + "\" goes at user_supplied_driver_interrupt_number, which is ";
     if (intno == 0) {
         error = head + "0 (no driver) in tarvo.ini; give the plug-in's vector as PATH@N";
         return false;
@@ -154,7 +155,7 @@ bool pcdrv(Pc& pc, int16_t intno, std::string& error) {
     }
     for (const DrvOpt& o : pc.cfg.drivers)
         if (o.vec == intno) {
-            error = head + std::to_string(intno) + ", where \"" + o.path + "@" + std::to_string(o.vec) + "\" goes";
+            error = head + std::to_string(intno) + ", where \"" + shown(o.path) + "@" + std::to_string(o.vec) + "\" goes";
             return false;
         }
     const auto v = static_cast<uint8_t>(intno);
