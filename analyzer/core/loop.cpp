@@ -166,9 +166,10 @@ int run(Analyzer& a) {
     rdini(*a.pc, s.graticule_color, s.waveform_a_color, s.waveform_b_color, s.marker_color, s.background_color,
           s.srate, s.jgrat, s.jsrc, s.intno, s.jtrc);
     // A user driver given without its vector goes at the ini file's
-    // interrupt number, before anything calls it.
+    // interrupt number, before anything calls it; the drivers are loaded
+    // only once it can take them.
     std::string error;
-    if (!pcdrv(*a.pc, s.intno, error)) constop(*a.pc, error + "\n");
+    if (!pcdrv(*a.pc, s.intno, error)) pcrefu(*a.pc, error);
     // Then the command line over both.
     cmdlin(a.src, *a.pc, a.w.cmdlin, s.jdsp, s.jsrc, s.jwdw, s.javg, s.srate);
     // The board's range, said once on the text screen; the dialogue keeps

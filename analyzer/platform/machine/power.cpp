@@ -13,6 +13,7 @@
 #include "platform/machine/bus/shown.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/start.h"
+#include "platform/presentation/console/console.h"
 #include "platform/presentation/presenter.h"
 
 namespace tarvo {
@@ -154,6 +155,20 @@ void pcclose(Pc* pc) {
                      left, left == 1 ? "" : "s", pc->frame);
     drvfree(*pc);
     delete pc;
+}
+
+void pcrefu(Pc& pc, std::string_view message) {
+    const std::string line = "tarvo: " + std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    if (pc.win) {
+        // The window keeps the line until a key or its closing.
+        conout(pc, line);
+        Regs r;
+        r.ax = 0x0000;
+        int86(pc, 0x16, r);
+    }
+    pcexit(pc, 2);
 }
 
 void pcframe(Pc& pc) {

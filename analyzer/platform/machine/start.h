@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/machine/bus/config.h"
 
@@ -26,6 +27,12 @@ bool pccfg(PcConfig& cfg, std::string& error);
 // display, a malformed script line).
 Pc* pcopen(const PcConfig& cfg, std::string& error);
 void pcclose(Pc* pc);
+
+// A value of the environment refused once the machine is on (TARVO_DRIVER
+// against the ini file's number): "tarvo: " and the message on standard
+// error, in a window also on the console until a key, and the program
+// ends with status 2, as pccfg's refusals end it.
+[[noreturn]] void pcrefu(Pc& pc, std::string_view message);
 
 // The end of one main-loop frame: the presenter shows the screen (in a
 // window at the display's refresh rate) and the frame count advances.

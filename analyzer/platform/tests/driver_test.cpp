@@ -230,7 +230,7 @@ TEST(DriverAtIni, NumbersThatCannotTakeIt) {
         const char* why;  // empty: accepted
     };
     const Case cases[] = {
-        {{{tstdrv, 0}}, 0, "which is 0 (no driver) in tarvo.ini; give the plug-in's vector as PATH@N"},
+        {{{tstdrv, 0}}, 0, "which is 0 (no driver) in tarvo.ini; set it there to a vector from 34 to 255"},
         {{{tstdrv, 0}}, 51, "which is 51, the mouse driver's vector"},
         {{{tstdrv, 0}}, 20, "which is 20, outside 34..255"},
         {{{tstdrv, 0}}, 300, "which is 300, outside 34..255"},

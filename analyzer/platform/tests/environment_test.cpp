@@ -129,19 +129,26 @@ TEST(Config, BlanksAroundPaths) {
     }
 }
 
-// A plug-in's path in the messages of loading and of the ini file's number.
+// A plug-in's path in the messages of the ini file's number and of
+// loading.
 TEST(Config, PluginPathsAreShown) {
     const std::string path = "no\x1b[2Jsuch.so";
     PcConfig cfg = tst::quiet();
     cfg.drivers = {{path, 0}};
-    std::string err;
-    ::testing::internal::CaptureStderr();
-    tst::PcPtr pc = tst::hlopen(cfg, err);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    ASSERT_NE(pc, nullptr) << err;
-    EXPECT_EQ(said.rfind("tarvo: driver no\\x1B[2Jsuch.so ", 0), 0u) << said;
-    ASSERT_FALSE(pcdrv(*pc, 0, err));
-    EXPECT_EQ(err.rfind("TARVO_DRIVER: \"no\\x1B[2Jsuch.so\" goes at", 0), 0u) << err;
+    for (const int16_t intno : {0, 241}) {
+        SCOPED_TRACE(intno);
+        std::string err;
+        tst::PcPtr pc = tst::hlopen(cfg, err);
+        ASSERT_NE(pc, nullptr) << err;
+        ::testing::internal::CaptureStderr();
+        const bool ok = pcdrv(*pc, intno, err);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, intno != 0);
+        if (ok)
+            EXPECT_EQ(said.rfind("tarvo: driver no\\x1B[2Jsuch.so ", 0), 0u) << said;
+        else
+            EXPECT_EQ(err.rfind("TARVO_DRIVER: \"no\\x1B[2Jsuch.so\" goes at", 0), 0u) << err;
+    }
 }
 
 }  // namespace

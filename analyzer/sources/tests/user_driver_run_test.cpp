@@ -81,13 +81,34 @@ TEST_F(UsrRun, IniInterruptNumber) {
     ASSERT_EQ(tarvo("TARVO_DRIVER='" + tstdrv + "@101'", "-su", "1 key x\n2 key x\n", 2), 0) << err();
     EXPECT_EQ(log(), "load\nunload\n") << "called at 100, the driver being at 101";
 
-    std::filesystem::remove(dir / "log");
-    std::ofstream(dir / "tarvo.ini") << "user_supplied_driver_interrupt_number = 20\n";
-    EXPECT_EQ(tarvo("TARVO_DRIVER='" + tstdrv + "'", "-su", "", 2), 1);
-    EXPECT_EQ(out(), "TARVO_DRIVER: \"" + tstdrv +
-                         "\" goes at user_supplied_driver_interrupt_number, which is 0 (no driver) in tarvo.ini;"
-                         " give the plug-in's vector as PATH@N\n");
-    EXPECT_EQ(log(), "load\n");
+}
+
+// A plug-in that cannot go at the ini file's number stops the start-up
+// with status 2 before any plug-in is loaded, the one with its own
+// vector included.
+TEST_F(UsrRun, IniNumberRefusedBeforeAnyLoad) {
+    struct Case {
+        const char* ini;
+        std::string drivers;
+        std::string says;
+    };
+    const std::string head = "tarvo: TARVO_DRIVER: \"" + tstdrv + "\" goes at user_supplied_driver_interrupt_number, ";
+    const Case cases[] = {
+        {"user_supplied_driver_interrupt_number = 20\n", tstdrv,
+         head + "which is 0 (no driver) in tarvo.ini; set it there to a vector from 34 to 255\n"},
+        {"", tstdrv + "@241 " + tstdrv, head + "which is 241, where \"" + tstdrv + "@241\" goes\n"},
+        {"user_supplied_driver_interrupt_number = 100\n", tstdrv + "@100 " + tstdrv,
+         head + "which is 100, where \"" + tstdrv + "@100\" goes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drivers);
+        std::filesystem::remove(dir / "log");
+        std::ofstream(dir / "tarvo.ini") << c.ini;
+        EXPECT_EQ(tarvo("TARVO_DRIVER='" + c.drivers + "'", "-su", "", 2), 2);
+        EXPECT_EQ(err(), c.says);
+        EXPECT_EQ(out(), "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "log")) << log();
+    }
 }
 
 TEST_F(UsrRun, BadDriverValuesStopTheStartUp) {

@@ -37,9 +37,10 @@ void int86(Pc& pc, uint8_t vector, Regs& r);
 void pcrest(Pc& pc, const char* where);
 
 // Installs the plug-in that TARVO_DRIVER gives without a vector at vector
-// intno, the ini file's user_supplied_driver_interrupt_number; called
-// once, after the ini file is read. False with a message when there is
-// such a plug-in and intno cannot take it: 0 (no driver), a vector of the
+// intno, the ini file's user_supplied_driver_interrupt_number, and with
+// it the others, which wait for it; called once, after the ini file is
+// read. False with a message, and none of them loaded, when there is such
+// a plug-in and intno cannot take it: 0 (no driver), a vector of the
 // BIOS, DOS or the mouse driver, or one that another plug-in takes.
 bool pcdrv(Pc& pc, int16_t intno, std::string& error);
 

@@ -63,7 +63,6 @@ struct Pc {
     Mouse mouse;
     Script script;
     Plugin drv[256];             // the user drivers by vector
-    Plugin pend;                 // TARVO_DRIVER's plug-in without a vector, until pcdrv
     bool pended = false;         // pcdrv has run
     Printer prn;                 // DOS handle 4
     Adboard brd;                 // ports 300h..307h, the window at D000h
@@ -99,8 +98,9 @@ void dosint(Pc& pc, Regs& r);
 void dosinit(Pc& pc);
 
 // User drivers (user_drivers.cpp): TARVO_DRIVER read for pccfg, the plug-ins
-// loaded at power-on and unloaded at power-off, and the call of the one
-// whose entry vector v points at.
+// loaded at power-on (by pcdrv instead when one goes at the ini file's
+// number) and unloaded at power-off, and the call of the one whose entry
+// vector v points at.
 bool drvcfg(PcConfig& cfg, std::string& error);
 void drvload(Pc& pc);
 void drvfree(Pc& pc);

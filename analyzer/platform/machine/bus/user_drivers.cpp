@@ -120,29 +120,44 @@ bool drvcfg(PcConfig& cfg, std::string& error) {
     return true;
 }
 
-void drvload(Pc& pc) {
+namespace {
+
+// Every plug-in of TARVO_DRIVER on its vector; one without a vector at
+// intno.
+void drvall(Pc& pc, uint8_t intno) {
     for (const DrvOpt& d : pc.cfg.drivers) {
-        Plugin p = drvopen(d.path);
-        if (d.vec == 0) {
-            pc.pend = p;
-            continue;
-        }
-        pc.drv[d.vec] = p;
-        if (p.lib != nullptr) drvset(pc, d.vec, p);
+        const uint8_t v = d.vec != 0 ? d.vec : intno;
+        pc.drv[v] = drvopen(d.path);
+        if (pc.drv[v].lib != nullptr) drvset(pc, v, pc.drv[v]);
     }
+}
+
+const DrvOpt* drvini(const Pc& pc) {
+    for (const DrvOpt& o : pc.cfg.drivers)
+        if (o.vec == 0) return &o;
+    return nullptr;
+}
+
+}  // namespace
+
+void drvload(Pc& pc) {
+    // A plug-in at the ini file's number makes them all wait for pcdrv,
+    // which knows that number: a clash with it is found before any of
+    // them is loaded.
+    if (drvini(pc) == nullptr) drvall(pc, 0);
 }
 
 bool pcdrv(Pc& pc, int16_t intno, std::string& error) {
     if (pc.pended) return true;
     pc.pended = true;
-    const DrvOpt* d = nullptr;
-    for (const DrvOpt& o : pc.cfg.drivers)
-        if (o.vec == 0) d = &o;
+    const DrvOpt* d = drvini(pc);
     if (d == nullptr) return true;
     const std::string head =
         std::string(drvvar) + ": \"" + shown(d->path) + "\" goes at user_supplied_driver_interrupt_number, which is ";
     if (intno == 0) {
-        error = head + "0 (no driver) in tarvo.ini; give the plug-in's vector as PATH@N";
+        // Only the ini file's number is called: a vector given as PATH@N
+        // would never be.
+        error = head + "0 (no driver) in tarvo.ini; set it there to a vector from 34 to 255";
         return false;
     }
     if (intno < vecmin || intno > vecmax) {
@@ -158,10 +173,7 @@ bool pcdrv(Pc& pc, int16_t intno, std::string& error) {
             error = head + std::to_string(intno) + ", where \"" + shown(o.path) + "@" + std::to_string(o.vec) + "\" goes";
             return false;
         }
-    const auto v = static_cast<uint8_t>(intno);
-    pc.drv[v] = pc.pend;
-    pc.pend = Plugin{};
-    if (pc.drv[v].lib != nullptr) drvset(pc, v, pc.drv[v]);
+    drvall(pc, static_cast<uint8_t>(intno));
     return true;
 }
 
@@ -169,9 +181,7 @@ void drvfree(Pc& pc) {
     // Every tarvo_unload before any unloading: a plug-in at two vectors
     // is one shared object.
     for (Plugin& p : pc.drv) plgend(p);
-    plgend(pc.pend);
     for (Plugin& p : pc.drv) plgclose(p);
-    plgclose(pc.pend);
 }
 
 void drvint(Pc& pc, uint8_t v, Regs& r) {
