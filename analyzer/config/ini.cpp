@@ -1,5 +1,6 @@
 #include "config/ini.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int fldlen = 10;  // characters of a value field
+constexpr size_t pathmax = 4096;  // characters of the file's path that messages show
 
 bool blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
@@ -47,21 +49,29 @@ bool field(const char line[inilen], const char* key, long long lo, long long hi,
 }
 
 // A regular file that opens for reading; a folder, a FIFO or a device
-// counts as a file that cannot be opened.
-std::FILE* openif(const fs::path& path) {
+// counts as a file that cannot be opened. path keeps the name of the file
+// opened. A regular file that does not open is named with the reason, and
+// passed over.
+std::FILE* openif(Pc& pc, const fs::path& at, std::string& path) {
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return nullptr;
-    return std::fopen(path.c_str(), "rb");
+    if (!fs::is_regular_file(at, ec)) return nullptr;
+    std::FILE* f = std::fopen(at.c_str(), "rb");
+    if (f == nullptr)
+        conpau(pc, "?cannot read " + shown(at.native(), pathmax) + ": " + std::strerror(errno) + "; it is passed over");
+    else
+        path = at.native();
+    return f;
 }
 
-std::FILE* openini() {
-    if (std::FILE* f = openif("tarvo.ini")) return f;
+std::FILE* openini(Pc& pc, std::string& path) {
+    if (std::FILE* f = openif(pc, "tarvo.ini", path)) return f;
     // The user's configuration folder; a relative XDG_CONFIG_HOME is to be
     // ignored, as the XDG rules say.
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return openif(fs::path(xdg) / "tarvo" / "tarvo.ini");
+    if (xdg != nullptr && xdg[0] == '/') return openif(pc, fs::path(xdg) / "tarvo" / "tarvo.ini", path);
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return openif(fs::path(home) / ".config" / "tarvo" / "tarvo.ini");
+    if (home != nullptr && home[0] != '\0')
+        return openif(pc, fs::path(home) / ".config" / "tarvo" / "tarvo.ini", path);
     return nullptr;
 }
 
@@ -112,7 +122,8 @@ void inikey(const char line[inilen], const char* key, int32_t& setting) {
 void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t& waveform_b_color,
            int16_t& marker_color, int16_t& background_color, int32_t& srate, int16_t& jgrat, int16_t& jsrc,
            int16_t& intno, int16_t& jtrc) {
-    std::FILE* f = openini();
+    std::string path;
+    std::FILE* f = openini(pc, path);
     if (f == nullptr) return;
     char line[inilen];
     for (int n = 1; n <= inimax && rdline(f, line); ++n) {
@@ -128,7 +139,8 @@ void rdini(Pc& pc, int16_t& graticule_color, int16_t& waveform_a_color, int16_t&
             graticule_color == waveform_a_color || graticule_color == waveform_b_color ||
             waveform_b_color == waveform_a_color) {
             std::fclose(f);
-            constop(pc, "color numbers must be unique in TARVO.INI file\nStop - Program terminated.\n");
+            constop(pc, "color numbers must be unique in TARVO.INI file\n" + shown(path, pathmax) + ", line " +
+                            std::to_string(n) + "\nStop - Program terminated.\n");
         }
         inikey(line, "default_sample_rate", srate);
         inikey(line, "default_graticule", jgrat);

@@ -19,14 +19,16 @@ constexpr int inimax = 1000;   // lines that are read
 // opened (missing, a folder, unreadable), from the user's configuration
 // folder: $XDG_CONFIG_HOME/tarvo/tarvo.ini, or ~/.config/tarvo/tarvo.ini
 // when XDG_CONFIG_HOME is unset, empty or relative. Neither: the settings
-// stay as they are, silently.
+// stay as they are, silently; a regular file that cannot be read gets a
+// console pause naming it.
 //
 // Each line (at most 1000; the first 80 characters of each, the rest
 // skipped) is either a comment ("#" first) or searched for every key in
 // turn. After the colour keys of every other line, a clash of colours
 // (a trace, graticule or marker colour equal to the background, the
 // graticule equal to a trace colour, or the two trace colours equal)
-// ends the program with status 1 and two lines on the console, before
+// ends the program with status 1 and three lines on the console (the
+// file and the line among them), before
 // the screen is touched. Colours outside 0..63 are ignored; a graticule
 // outside 1..3 becomes 1, a source other than 1, 2 or 5 becomes 1, an
 // interrupt number of 33 or less or above 255 becomes 0, a trace style

@@ -2,6 +2,7 @@
 // gives reach the screen, a colour clash stops the program before the
 // screen is touched, and a sample rate out of range gets its pause.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const clash = "color numbers must be unique in TARVO.INI file\nStop - Program terminated.\n";
+// The stop of a colour clash, naming the file and its line.
+std::string clash(const std::string& file, int line) {
+    return "color numbers must be unique in TARVO.INI file\n" + file + ", line " + std::to_string(line) +
+           "\nStop - Program terminated.\n";
+}
 
 struct Startup : ::testing::Test {
     tst::Scratch dir{"tarvo_startup"};
@@ -77,22 +82,40 @@ TEST_F(Startup, TheUsersConfigurationFolder) {
 TEST_F(Startup, AColourClashStopsBeforeTheScreenIsTouched) {
     struct Case {
         const char* what;
+        const char* at;
         const char* text;
+        int line;
     };
     const Case cases[] = {
-        {"at the first line, CR LF", "waveform_a_color = 58\r\nmarker_color = 1\r\n"},
-        {"swapped on two lines: the first one clashes", "waveform_a_color = 58\nwaveform_b_color = 57\n"},
-        {"graticule on the background", "# colours\ngraticule_color = 56\n"},
+        {"at the first line, CR LF", "tarvo.ini", "waveform_a_color = 58\r\nmarker_color = 1\r\n", 1},
+        {"swapped on two lines: the first one clashes", "tarvo.ini",
+         "waveform_a_color = 58\nwaveform_b_color = 57\n", 1},
+        {"graticule on the background", "tarvo.ini", "# colours\ngraticule_color = 56\n", 2},
+        {"in the configuration folder", "tarvo/tarvo.ini", "\n\nmarker_color = 1\nbackground_color = 57\n", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ini("tarvo.ini", c.text);
+        fs::remove(dir / "tarvo.ini");
+        ini(c.at, c.text);
+        const std::string file = c.at == std::string("tarvo.ini") ? c.at : (dir / c.at).string();
         EXPECT_EQ(run("1 snap s.png\n", 3), 1);
-        EXPECT_EQ(out(), clash);
+        EXPECT_EQ(out(), clash(file, c.line));
         EXPECT_EQ(err(), "");
         EXPECT_FALSE(fs::exists(dir / "s.png")) << "no frame ran";
         EXPECT_FALSE(fs::exists(dir / "tarvo.dat")) << "no source was set up";
     }
+}
+
+// A tarvo.ini here that cannot be read is named, and the configuration
+// folder's is read instead.
+TEST_F(Startup, AnUnreadableFileIsNamed) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser reads the file all the same";
+    ini("tarvo.ini", "graticule_color = 12\n");
+    fs::permissions(dir / "tarvo.ini", fs::perms::none);
+    ini("tarvo/tarvo.ini", "graticule_color = 9\n");
+    ASSERT_EQ(run("2 snap s.png\n", 3), 0) << err();
+    EXPECT_EQ(out(), "?cannot read tarvo.ini: Permission denied; it is passed over\n");
+    EXPECT_EQ(snap("s.png").palette[4], egargb(9));
 }
 
 TEST_F(Startup, TheMarkerMayShareAColour) {

@@ -4,10 +4,10 @@
 
 namespace tarvo {
 
-std::string shown(std::string_view text) {
+std::string shown(std::string_view text, size_t max) {
     size_t cut = text.size();
-    if (cut > shwlen) {
-        cut = shwlen;
+    if (cut > max) {
+        cut = max;
         while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
     }
     std::string out;

@@ -10,8 +10,10 @@ namespace tarvo {
 
 constexpr size_t shwlen = 80;  // characters of a value that a message shows
 
-// The first 80 characters of text ("..." after them when there are
+// The first max characters of text ("..." after them when there are
 // more, never cutting a UTF-8 character), each control byte as \xNN.
-std::string shown(std::string_view text);
+// A path the program found itself rather than one given to it may be
+// shown longer.
+std::string shown(std::string_view text, size_t max = shwlen);
 
 }  // namespace tarvo
