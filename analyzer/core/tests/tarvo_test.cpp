@@ -274,6 +274,29 @@ TEST_F(Run, SnapsShowWhatCameBefore) {
     }
 }
 
+// The note on script lines left names the last frame that ran, whether
+// the frame limit, the exit key or both ended the run.
+TEST_F(Run, ScriptLeftNamesTheLastFrameRun) {
+    struct Case {
+        const char* script;
+        long frames;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"5 key x\n6 key x\n", 4, "tarvo: 2 lines of the input script not reached (the run ended at frame 4)\n"},
+        {"2 key x\n", 1, "tarvo: 1 line of the input script not reached (the run ended at frame 1)\n"},
+        {"3 key e\n20 snap late.png\n", 0,
+         "tarvo: 1 line of the input script not reached (the run ended at frame 3)\n"},
+        {"3 key e\n4 key x\n", 3, "tarvo: 1 line of the input script not reached (the run ended at frame 3)\n"},
+        {"4 key x\n", 4, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.script) + " with TARVO_FRAMES=" + std::to_string(c.frames));
+        EXPECT_EQ(run(c.script, c.frames), 0);
+        EXPECT_EQ(err(), c.note);
+    }
+}
+
 // The exit command ends the run at once with status 0; a left-button
 // press on " EXIT " is no command.
 TEST_F(Run, ExitCommand) {

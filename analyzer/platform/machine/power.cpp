@@ -152,7 +152,7 @@ void pcclose(Pc* pc) {
     const size_t left = pc->script.steps.size() - pc->script.next;
     if (left > 0)
         std::fprintf(stderr, "tarvo: %zu line%s of the input script not reached (the run ended at frame %ld)\n",
-                     left, left == 1 ? "" : "s", pc->frame);
+                     left, left == 1 ? "" : "s", pc->past ? pc->frame - 1 : pc->frame);
     drvfree(*pc);
     delete pc;
 }
@@ -179,6 +179,8 @@ void pcframe(Pc& pc) {
         pcshow(pc);
         (void)pcdrain(pc);
     }
+    // Ended here, the run never reaches the frame just counted.
+    pc.past = pc.quit;
 }
 
 bool pclist(std::string& text, std::string& error) {

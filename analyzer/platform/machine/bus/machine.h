@@ -78,6 +78,7 @@ struct Pc {
     std::chrono::steady_clock::duration lag{};
 
     long frame = 1;      // main-loop frame, from 1 at power-on
+    bool past = false;   // frame is one past the last frame run (the run ended in pcframe)
     long idle = 0;       // input polls since the last frame or snap that delivered nothing
     const char* rest = "the start-up waits for input";  // the last rest point (pcrest)
     bool begun = false;  // the analyzer has reached its first rest point
