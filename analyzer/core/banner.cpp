@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 
 #include "core/panel.h"
@@ -13,7 +14,16 @@ const char* const notic2 = "Free software for Linux; e or F10 to exit";
 
 namespace {
 constexpr int bancol = 20;
+constexpr std::chrono::milliseconds banstp{100};  // the shortest step of the counter in a window
 }  // namespace
+
+void bantik(Work& w, bool window, std::chrono::steady_clock::time_point now) {
+    if (window) {
+        if (now - w.bantim < banstp) return;
+        w.bantim = now;
+    }
+    w.nframe = static_cast<int16_t>(w.nframe + 1);
+}
 
 void banner(Video& v, int16_t nframe) {
     switch (nframe) {

@@ -151,7 +151,7 @@ Next frame(Analyzer& a) {
     }
     rdout(a.v, a.w, a.s.jfun, a.s.srate);
     banner(a.v, a.w.nframe);
-    a.w.nframe = static_cast<int16_t>(a.w.nframe + 1);
+    bantik(a.w, pcwin(*a.pc), std::chrono::steady_clock::now());
     msshow(*a.pc, a.w.ms.present);
     // A rest point at the end of the frame: a snap behind this frame's
     // events shows what they did, the readout and the title line too.

@@ -3,6 +3,7 @@
 // the title banner. Cells are 80 columns by 25 rows, counted from 0.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "core/settings.h"
@@ -32,8 +33,13 @@ void frqlbl(Video& v, int16_t jfun, uint16_t color, int32_t flo, int32_t fhi);
 // stage's press position on entry.
 void rdout(Video& v, Work& w, int16_t jfun, int32_t srate);
 
-// The title at frames 1 and 45, the two notice lines at 35 and 40.
+// The title at counts 1 and 45 of the banner's counter, the two notice
+// lines at 35 and 40.
 void banner(Video& v, int16_t nframe);
+// The banner's counter w.nframe after a frame shown at `now`: one step a
+// frame headless; in a window (a frame each refresh of the display) at
+// most one step each 100 ms, so that a notice stands for half a second.
+void bantik(Work& w, bool window, std::chrono::steady_clock::time_point now);
 
 // The 41-character lines that banner draws.
 extern const char* const title;

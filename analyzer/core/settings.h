@@ -3,6 +3,7 @@
 // working state that the main loop owns.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -54,6 +55,7 @@ struct Work {
     int16_t nreal = 0;        // values the real-file source read
     bool recalc = true;       // a setting changed: recompute the real file
     int16_t nframe = 1;       // banner counter, wraps at 32767
+    std::chrono::steady_clock::time_point bantim{};  // its last step in a window
     int16_t key = 0;          // this frame's key word
     Msinfo ms;
     int16_t rdcol = -1;       // marker readout column, -1: none shown

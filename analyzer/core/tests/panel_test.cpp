@@ -44,6 +44,33 @@ TEST(Banner, LinesAre41Characters) {
     EXPECT_EQ(std::string(notic2).size(), 41u);
 }
 
+// The banner's counter: a step a frame headless, at most one each 100 ms
+// in a window however fast the frames come.
+TEST(Banner, CounterSteps) {
+    using namespace std::chrono_literals;
+    const auto t0 = std::chrono::steady_clock::now();
+    struct Step {
+        bool window;
+        std::chrono::milliseconds at;  // after t0
+        int16_t nframe;                // after the step
+    };
+    const Step steps[] = {
+        {true, 0ms, 2},    {true, 16ms, 2},  {true, 99ms, 2},  {true, 100ms, 3}, {true, 150ms, 3},
+        {true, 199ms, 3},  {true, 200ms, 4}, {true, 700ms, 5}, {true, 701ms, 5}, {false, 701ms, 6},
+        {false, 701ms, 7}, {false, 702ms, 8}, {true, 750ms, 8}, {true, 800ms, 9},
+    };
+    Work w;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(std::string(st.window ? "window " : "headless ") + std::to_string(st.at.count()) + " ms");
+        bantik(w, st.window, t0 + st.at);
+        EXPECT_EQ(w.nframe, st.nframe);
+    }
+    // Headless the counter wraps at 32767, as before.
+    w.nframe = 32767;
+    bantik(w, false, t0);
+    EXPECT_EQ(w.nframe, -32768);
+}
+
 // Two headless EGA machines: a is drawn by the code under test, b by the
 // test with gtext alone.
 class Text : public ::testing::Test {

@@ -192,6 +192,8 @@ bool pclist(std::string& text, std::string& error) {
 
 bool pcquit(const Pc& pc) { return pc.quit; }
 
+bool pcwin(const Pc& pc) { return pc.win != nullptr; }
+
 bool pcfail(const Pc& pc) { return pc.failed; }
 
 int pcstat(const Pc& pc) {

@@ -38,6 +38,9 @@ void pcclose(Pc* pc);
 // window at the display's refresh rate) and the frame count advances.
 void pcframe(Pc& pc);
 
+// True when the machine is shown in a window, false headless.
+bool pcwin(const Pc& pc);
+
 // True once the window has been closed or TARVO_FRAMES frames have run:
 // the caller then ends the program the way its exit command does.
 bool pcquit(const Pc& pc);
