@@ -101,6 +101,66 @@ TEST_F(Windowed, FramePresentsTheModeWithItsPaletteAndTheCursorOverlay) {
     EXPECT_EQ(win->last.pixels[321 * 640 + 123], 0) << "the cursor is no part of the pixels";
 }
 
+// A window that hands out one motion to the centre of its picture, in the
+// rows of the image it showed last, as the SDL window does.
+struct CentreWindow : Presenter {
+    int rows = 350;  // the window's rows before its first picture
+    int motions = 0;
+    void present(const ScreenImage& img) override { rows = img.height; }
+    bool poll(InputEvent& ev) override {
+        if (motions == 0) return false;
+        --motions;
+        ev = InputEvent{};
+        ev.kind = InputEvent::motion;
+        ev.x = 320;
+        ev.y = rows / 2;
+        return true;
+    }
+};
+
+// The pointer at the centre of the window when the analyzer's first reset
+// comes: the driver reads the centre of the mode the reset set up, from
+// the text screen as from a graphics mode of the other height.
+TEST(WindowMouse, ThePointerWhereItStandsAfterAReset) {
+    struct Case {
+        const char* what;
+        uint16_t before, mode;  // modes set (int 10h) and shown, then set for the reset
+        int y;                  // the driver's row of the centre
+    };
+    const Case cases[] = {
+        {"text, then CGA", 0x0003, 0x0006, 100},
+        {"text, then EGA", 0x0003, 0x0010, 175},
+        {"EGA, then CGA", 0x0010, 0x0006, 100},
+        {"CGA, then EGA", 0x0006, 0x0010, 175},
+        {"CGA, then CGA", 0x0006, 0x0006, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string err;
+        tst::PcPtr pc = tst::hlopen(PcConfig{}, err);
+        ASSERT_NE(pc, nullptr) << err;
+        auto w = std::make_unique<CentreWindow>();
+        CentreWindow* win = w.get();
+        pc->win = std::move(w);
+        Regs r;
+        r.ax = c.before;
+        int86(*pc, 0x10, r);
+        pcframe(*pc);
+        r = Regs{};
+        r.ax = c.mode;
+        int86(*pc, 0x10, r);
+        r = Regs{};
+        int86(*pc, 0x33, r);  // reset
+        win->motions = 1;
+        r = Regs{};
+        r.ax = 0x0003;
+        int86(*pc, 0x33, r);
+        EXPECT_EQ(r.cx, 320);
+        EXPECT_EQ(r.dx, c.y);
+        pc.reset();
+    }
+}
+
 TEST_F(Windowed, WindowInputReachesKeyboardAndMouse) {
     call(0x10, 0x0006);
     call(0x33, 0x0000);

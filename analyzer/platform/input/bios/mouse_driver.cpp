@@ -51,7 +51,15 @@ void msdriver(Mouse& m, Regs& r, int height) {
 
 void mouseint(Pc& pc, Regs& r) {
     if (r.ax == msstatf || r.ax == mspressf) pcpoll(pc);
+    const bool reset = r.ax == msreset;
     msdriver(pc.mouse, r, vbcurmode(pc) == vmega ? 350 : 200);
+    // A window counts the pointer's rows in the picture it showed last.
+    // After a change to a mode of other height it is shown the new one at
+    // the reset, so that the first motion (the pointer where it stands as
+    // the window opens) is taken in the rows of the mode that the reset
+    // set up, not in the text screen's 350.
+    const int rows = vbcurmode(pc) == vmcga ? 200 : 350;
+    if (reset && pc.win && pc.img.height != rows) pcshow(pc);
 }
 
 }  // namespace tarvo
