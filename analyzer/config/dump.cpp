@@ -6,7 +6,6 @@
 #include <string>
 
 #include "config/report/error_box.h"
-#include "core/input/input.h"
 #include "display/plot.h"
 #include "display/printer_dump.h"
 #include "display/video.h"
@@ -19,20 +18,18 @@ namespace {
 constexpr size_t msgmax = 59;  // characters the error box shows
 constexpr int ncol = 512;      // plot columns
 
-// One error box per failure, its message in full on standard error as
-// well ("tarvo: dump: ..."), and the run ends with status 1: a headless
-// run says what went wrong outside the emulated screen. The key that
-// closed an earlier box of this dump is taken first, so that the next box
-// waits for its own.
-void report(Video& v, const std::string& box, const std::string& full, bool& boxed) {
+// One error box per failure, each taking the key that closes it, so that
+// the next box waits for its own and the last key is no command; its
+// message in full on standard error as well ("tarvo: dump: ..."), and the
+// run ends with status 1: a headless run says what went wrong outside the
+// emulated screen.
+void report(Video& v, const std::string& box, const std::string& full) {
     pcerr(*v.pc, "dump: " + full);
     if (pcquit(*v.pc)) return;
-    if (boxed) (void)kbpoll(*v.pc);
-    errbox(v, box.c_str());
-    boxed = true;
+    errbox(v, box.c_str(), Boxkey::take);
 }
 
-void report(Video& v, const std::string& msg, bool& boxed) { report(v, msg, msg, boxed); }
+void report(Video& v, const std::string& msg) { report(v, msg, msg); }
 
 // Screen row of trace height h, from the display's row table.
 int pixrow(const Video& v, int16_t h) {
@@ -81,14 +78,13 @@ bool table(const std::string& name, const Video& v, const Trace& t, int16_t jfun
 
 void prtscr(Video& v, const Trace& t, int16_t jfun, int32_t srate) {
     Pc& pc = *v.pc;
-    bool boxed = false;
-    if (!scrdmp(v, v.adapter)) report(v, prnwhy(pc, msgmax), prnwhy(pc, std::string::npos), boxed);
+    if (!scrdmp(v, v.adapter)) report(v, prnwhy(pc, msgmax), prnwhy(pc, std::string::npos));
     std::string stem, error;
     if (!pcpict(pc, stem, error)) {
-        report(v, error, boxed);
+        report(v, error);
         return;
     }
-    if (!table(stem + ".csv", v, t, jfun, srate, error)) report(v, error, boxed);
+    if (!table(stem + ".csv", v, t, jfun, srate, error)) report(v, error);
 }
 
 }  // namespace tarvo

@@ -18,10 +18,10 @@ struct Video;
 // in dB below the top of the plot as the marker readout measures it (the
 // trace's pixel row / pixels per dB), for the waveform (jfun 2) its height
 // 0..400. A printer or a file that fails gets the error box naming it,
-// one box per failure, and the dump goes on with what is left; the key
-// that closed the last box stays for the command stage. Each failure is
-// also written to standard error as "tarvo: dump: MESSAGE", and the run
-// then ends with status 1 (pcfail).
+// one box per failure, each taking the key that closes it, and the dump
+// goes on with what is left. Each failure is also written to standard
+// error as "tarvo: dump: MESSAGE", and the run then ends with status 1
+// (pcfail).
 void prtscr(Video& v, const Trace& t, int16_t jfun, int32_t srate);
 
 }  // namespace tarvo

@@ -60,6 +60,10 @@ void relspc(Analyzer& a) {
     }
     const int16_t n = npts(a.s.jres);
     getsig(a.src, *a.pc, a.v, srcrel, a.s.intno, n, &w.nreal, w.rbuf);
+    // A file that could not be read showed its box once, until the next
+    // change: the box takes its key (in the waveform, where the box comes
+    // back every frame, the key stays for the command).
+    if (a.src.rel.need) (void)kbpoll(*a.pc);
     fltwin(a.fw, a.s.jwdw, w.nreal, w.rbuf);
     fltfft(w.rbuf, n, lgpts(a.s.jres));
     fltdb(n, w.rbuf, w.ibuf);

@@ -31,15 +31,15 @@ void getsig(Sources& src, Pc& pc, Video& v, int16_t jsrc, int16_t intno, int16_t
     case 2: {
         // A block the board did not deliver is zeros. A missing board is
         // reported once for each set-up of source 2; a failing feed once
-        // for each failure.
+        // for each failure: these boxes take their keys.
         const int16_t status = adcsig(src.board, pc, n, samples);
         if (status != 0) zeros(n, samples);
         if (status == 2 && !src.board.told) {
             src.board.told = true;
-            errbox(v, "No A/D board found: set TARVO_BOARD (see tarvo --help)");
+            errbox(v, "No A/D board found: set TARVO_BOARD (see tarvo --help)", Boxkey::take);
         }
         char why[60];
-        if (pcfeed(pc, why, sizeof why)) errbox(v, why);
+        if (pcfeed(pc, why, sizeof why)) errbox(v, why, Boxkey::take);
         return;
     }
     case 3:

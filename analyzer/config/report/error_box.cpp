@@ -29,16 +29,18 @@ void xtext(Video& v, int16_t col, int16_t row, int16_t color, const char* text) 
     gtext(v, col, row, static_cast<uint16_t>(uicolr[color] + 128), text);
 }
 
-void errbox(Video& v, const char* msg) {
+void errbox(Video& v, const char* msg, Boxkey key) {
     char line[msgmax + 1] = {};
     std::strncpy(line, msg, msgmax);
     drwbox(v, line);
-    // The key is looked at, not taken: the command stage of this frame
-    // acts on it, so a source that fails in every frame cannot swallow
-    // the keys that would choose another source or leave.
+    // The key is looked at, and taken only when asked: for a box that
+    // comes back every frame the command stage of this frame acts on it,
+    // so that the box cannot swallow the keys that would choose another
+    // source or leave.
     do {
         pcrest(*v.pc, "the error box waits for a key");  // a snap here shows the box
     } while (kbpeek(*v.pc) == 0 && !pcquit(*v.pc));
+    if (key == Boxkey::take) (void)kbpoll(*v.pc);
     drwbox(v, line);
 }
 

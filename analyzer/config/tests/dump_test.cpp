@@ -142,7 +142,8 @@ TEST(Prtscr, PrinterPictureAndTableEachDump) {
 
 // A printer that refuses: the box names it while it waits, the screen
 // comes back whole, the picture and the table are still saved and the
-// key that closed the box is left for the command stage.
+// box takes the key that closed it (the next key is left for the command
+// stage).
 TEST(Prtscr, AFailingPrinterGetsTheBoxAndTheDumpGoesOn) {
     struct Case {
         const char* printer;
@@ -154,7 +155,7 @@ TEST(Prtscr, AFailingPrinterGetsTheBoxAndTheDumpGoesOn) {
         SCOPED_TRACE(c.printer);
         tst::Scratch dir{"prtscr_fail", tst::Cwd::enter};
         const std::string png = (dir / "box.png").string();
-        Traced s(0, c.printer, "1 snap " + png + "\n1 key x\n");
+        Traced s(0, c.printer, "1 snap " + png + "\n1 key x\n1 key y\n");
         ASSERT_NE(s.pc, nullptr);
         const std::vector<uint8_t> before = tst::fbytes(s.v);
         ::testing::internal::CaptureStderr();
@@ -163,7 +164,7 @@ TEST(Prtscr, AFailingPrinterGetsTheBoxAndTheDumpGoesOn) {
         EXPECT_TRUE(pcfail(*s.pc)) << "the run ends with status 1";
         EXPECT_EQ(tst::fbytes(s.v), before);
         EXPECT_FALSE(pcquit(*s.pc));
-        EXPECT_EQ(kbpoll(*s.pc), 'x');
+        EXPECT_EQ(kbpoll(*s.pc), 'y');
         EXPECT_TRUE(fs::exists("tarvo001.png"));
         EXPECT_EQ(lines(tst::slurp("tarvo001.csv")).size(), 513u);
 
@@ -178,10 +179,10 @@ TEST(Prtscr, AFailingPrinterGetsTheBoxAndTheDumpGoesOn) {
 }
 
 // Printer and picture both failing (the current folder is gone): one box
-// each, each waiting for its own key; the second key stays.
+// each, each waiting for its own key and taking it; the third key stays.
 TEST(Prtscr, EveryFailureItsOwnBox) {
     tst::Scratch dir{"prtscr_gone", tst::Cwd::enter};
-    Traced s(0, "tarvo.prn", "1 key a\n1 key b\n");
+    Traced s(0, "tarvo.prn", "1 key a\n1 key b\n1 key c\n");
     ASSERT_NE(s.pc, nullptr);
     fs::create_directory("gone");
     fs::current_path("gone");
@@ -191,7 +192,7 @@ TEST(Prtscr, EveryFailureItsOwnBox) {
     fs::current_path(dir.path());
     EXPECT_EQ(tst::fbytes(s.v), before);
     EXPECT_FALSE(pcquit(*s.pc));
-    EXPECT_EQ(kbpoll(*s.pc), 'b');
+    EXPECT_EQ(kbpoll(*s.pc), 'c');
     EXPECT_EQ(kbpoll(*s.pc), 0);
     EXPECT_EQ(prnwhy(*s.pc, 59), "cannot open printer tarvo.prn: No such file or directory");
 }

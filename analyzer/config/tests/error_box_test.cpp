@@ -66,6 +66,26 @@ TEST(Errbox, ScreenRestoredAndKeyLeftForTheCommandStage) {
     }
 }
 
+// A box that shows once takes the key that closed it; the next key is
+// still there.
+TEST(Errbox, TakenKeyIsGoneTheNextStays) {
+    struct Case {
+        Boxkey key;
+        int16_t first, second;  // kbpoll after the box
+    };
+    const Case cases[] = {{Boxkey::keep, 's', 'x'}, {Boxkey::take, 'x', 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == Boxkey::take ? "take" : "keep");
+        Boxed b(0, "1 key s\n1 key x\n");
+        if (b.pc == nullptr) return;
+        const std::vector<uint8_t> before = tst::fbytes(b.v);
+        errbox(b.v, msg, c.key);
+        EXPECT_EQ(tst::fbytes(b.v), before);
+        EXPECT_EQ(kbpoll(*b.pc), c.first);
+        EXPECT_EQ(kbpoll(*b.pc), c.second);
+    }
+}
+
 TEST(Errbox, AClickDoesNotCloseItTheMachineQuittingDoes) {
     // No key ever comes: the box waits through the click until the
     // headless machine gives up on its input and quits.

@@ -317,6 +317,33 @@ TEST_F(Run, ExitCommand) {
     }
 }
 
+// The key that closes an error box: a box that comes back every frame
+// leaves it for the command ("e" ends the run), one that shows once takes
+// it (the run goes on to the late snapshot).
+TEST_F(Run, ErrorBoxKeys) {
+    std::ofstream(dir / "bad.dat") << "1\nx\n";
+    struct Case {
+        const char* what;
+        const char* env;
+        const char* args;
+        const char* script;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"the board missing", "TARVO_BOARD=none", "-s3", "1 key e\n", false},
+        {"the driver absent", "", "-su", "1 key e\n", true},
+        {"a bad real file in the spectrum", "", "-sgbad.dat", "1 key e\n", false},
+        {"a bad real file in the waveform", "", "-sgbad.dat", "1 key x\n2 key f\n3 key e\n", true},
+        {"a failed dump", "TARVO_PRINTER=none/out.prn", "", "1 key *\n1 key e\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "late.png");
+        EXPECT_EQ(run(std::string(c.script) + "5 snap late.png\n", 7, c.args, c.env), 0) << err();
+        EXPECT_EQ(fs::exists(dir / "late.png"), !c.ends);
+    }
+}
+
 // The source command by key and by click: the dialogue on the console,
 // answered on standard input, then the whole graphics screen again with
 // the title; the end of the input ends the program with status 0.
