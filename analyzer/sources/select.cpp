@@ -88,7 +88,15 @@ bool selsrc(Sources& src, Pc& pc, int16_t& jsrc, int16_t& javg, int32_t& srate) 
         conout(pc, "Select a source: ");
         if (!reply(pc, line)) return false;
         int32_t pick = 0;
-        if (!rdint(fstfld(line), pick) || pick < 1 || pick > 5) continue;
+        if (!rdint(fstfld(line), pick) || pick < 1 || pick > 5) {
+            // The reply as typed, without the blanks around it, then the
+            // menu again.
+            std::string_view typed(line);
+            while (!typed.empty() && isblnk(typed.back())) typed.remove_suffix(1);
+            while (!typed.empty() && isblnk(typed.front())) typed.remove_prefix(1);
+            conout(pc, "?no source " + shown(typed) + ": choose 1 to 5\n\n");
+            continue;
+        }
         jsrc = static_cast<int16_t>(pick);
         Ask a = Ask::done;
         if (jsrc == 2) a = brdrat(pc, srate);

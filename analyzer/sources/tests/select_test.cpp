@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "sources/int_file.h"
 #include "testing/headless.h"
@@ -127,20 +128,23 @@ TEST_F(Dialogue, SourceChoice) {
     struct Case {
         const char* name;
         std::string input;
-        int menus;  // times the menu is shown
+        std::vector<std::string> refused;  // each reply that is no source, as the reason names it
         int jsrc;
     };
     const Case cases[] = {
-        {"demo", "1\n", 1, 1},
-        {"user driver: no rate asked", "5\n", 1, 5},
-        {"0, 6 and -1 ask again", "0\n6\n-1\n5\n", 4, 5},
-        {"empty and blank lines passed over", "\n\n  \t\n1\n", 1, 1},
-        {"CR LF reply", "5\r\n", 1, 5},
-        {"first number of the reply", "  5 , 2\n", 1, 5},
-        {"first number after a comma", "5,2\n", 1, 5},
-        {"sign", "+5\n", 1, 5},
-        {"not an integer asks again", "2.5\nx\n1e0\n5x\n,5\n1\n", 6, 1},
-        {"beyond 16 bits does not wrap into range", "65537\n65541\n4294967297\n-65535\n70000\n1\n", 6, 1},
+        {"demo", "1\n", {}, 1},
+        {"user driver: no rate asked", "5\n", {}, 5},
+        {"0, 6 and -1 ask again", "0\n6\n-1\n5\n", {"0", "6", "-1"}, 5},
+        {"empty and blank lines passed over", "\n\n  \t\n1\n", {}, 1},
+        {"CR LF reply", "5\r\n", {}, 5},
+        {"first number of the reply", "  5 , 2\n", {}, 5},
+        {"first number after a comma", "5,2\n", {}, 5},
+        {"sign", "+5\n", {}, 5},
+        {"not an integer asks again", "2.5\nx\n1e0\n5x\n,5\n1\n", {"2.5", "x", "1e0", "5x", ",5"}, 1},
+        {"beyond 16 bits does not wrap into range", "65537\n65541\n4294967297\n-65535\n70000\n1\n",
+         {"65537", "65541", "4294967297", "-65535", "70000"}, 1},
+        {"the reply without its blanks, control bytes shown", " \t7 x\r\n\x1b[2J\n" + std::string(100, '9') + "\n1\n",
+         {"7 x", "\\x1B[2J", std::string(80, '9') + "..."}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,7 +153,9 @@ TEST_F(Dialogue, SourceChoice) {
         EXPECT_EQ(r.jsrc, c.jsrc);
         EXPECT_EQ(r.srate, 6000);
         EXPECT_EQ(r.javg, 1);
-        EXPECT_EQ(out, times(menu, c.menus));
+        std::string want = menu;
+        for (const std::string& n : c.refused) want += "?no source " + n + ": choose 1 to 5\n\n" + menu;
+        EXPECT_EQ(out, want);
     }
 }
 
@@ -241,7 +247,7 @@ TEST_F(Dialogue, InputEnds) {
     const Case cases[] = {
         {"", menu, 1},
         {"\n \n", menu, 1},
-        {"7\n", menu + menu, 1},
+        {"7\n", menu + "?no source 7: choose 1 to 5\n\n" + menu, 1},
         {"2\n", menu + board, 2},
         {"2\n0\n", menu + board + range, 2},
         {"3\n", menu + name, 3},
