@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Set-up, build and test driver for the tarvo programs.
 #
-#   ./build.sh run     install what is missing, build, run the analyzer on its demo signal
+#   ./build.sh run [ARGS]
+#                      install what is missing, build, run the analyzer (on its demo
+#                      signal) with ARGS, in the folder build.sh was started from
 #   ./build.sh test    install what is missing, build three trees (g++ Release, g++ with
 #                      AddressSanitizer + UndefinedBehaviorSanitizer, clang Release) and
 #                      run the whole suite on each
@@ -13,6 +15,7 @@
 #                      SECONDS (default 600), JOBS at a time (default 6)
 #   ./build.sh package install what is missing, build build/package for the prefix
 #                      /usr and make the Debian package tarvo_VERSION_ARCH.deb in it
+#   ./build.sh help    this table
 #
 # The trees: build/release (g++, Release: -O3), build/sanitize (g++,
 # RelWithDebInfo, the sanitizers), build/clang (clang++, Release) and
@@ -23,6 +26,12 @@ set -euo pipefail
 
 caller=$PWD
 cd "$(dirname "$0")"
+self=$(basename "$0")
+
+# The command table at the head of this file.
+usage() {
+  sed -n '3,/^#$/{/^#$/d;s/^# \{0,1\}//;p}' "$self"
+}
 
 # Debian packages the build, the tests and the benchmarks need.
 packages=(
@@ -99,7 +108,7 @@ case "$cmd" in
       # where build.sh was started from.
       tarvo=$PWD/build/release/bin/tarvo
       cd "$caller"
-      exec "$tarvo"
+      exec "$tarvo" "${@:2}"
     fi
     echo "Built. The analyzer is not there yet; the programs built so far:"
     ls build/release/bin
@@ -139,8 +148,12 @@ case "$cmd" in
     (cd build/package && cpack -G DEB)
     ls build/package/tarvo_*.deb
     ;;
+  help)
+    usage
+    ;;
   *)
-    echo "usage: $0 run|test|build|bench|fuzz [SECONDS [JOBS]]|package" >&2
+    [ -n "$cmd" ] && echo "$0: unknown command \"$cmd\"" >&2
+    usage >&2
     exit 2
     ;;
 esac
