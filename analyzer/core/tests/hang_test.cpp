@@ -204,6 +204,33 @@ TEST_F(Hang, CaptureDeviceThatStopsDelivering) {
     }
 }
 
+// The capture device keeps the frame pace: through SDL's disk audio
+// driver, which hands the file over at its rate, each frame's block of
+// 1024 samples takes about one block time, neither waiting for a device
+// buffer much longer than the block nor running ahead on samples taken
+// before the block was asked for. A run of 4 frames takes the start-up
+// out of one of 20.
+TEST_F(Hang, CaptureKeepsTheFramePace) {
+    constexpr int hz = 16000;
+    {
+        std::ofstream raw(dir / "pace.raw", std::ios::binary);
+        for (int i = 0; i < 4 * hz; ++i) raw.put(static_cast<char>(i * 7)).put(static_cast<char>(i % 64));
+    }
+    const auto timed = [&](long frames) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const int st = run("", frames, "-s3 -sr" + std::to_string(hz),
+                           "TARVO_BOARD=capture SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILEIN=pace.raw");
+        EXPECT_EQ(st, 0) << err();
+        EXPECT_EQ(err(), "");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    const double few = timed(4), many = timed(20);
+    const double block = 1024.0 / hz;  // 64 ms
+    const double each = (many - few) / 16;
+    EXPECT_GT(each, 0.6 * block) << few << " s for 4 frames, " << many << " s for 20";
+    EXPECT_LT(each, 1.6 * block) << few << " s for 4 frames, " << many << " s for 20";
+}
+
 // The end of the console input at each of the dialogue's prompts ends the
 // program as "e" does.
 TEST_F(Hang, EndOfInputAtEveryDialoguePrompt) {

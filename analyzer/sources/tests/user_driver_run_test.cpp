@@ -111,6 +111,28 @@ TEST_F(UsrRun, IniNumberRefusedBeforeAnyLoad) {
     }
 }
 
+// A bare name is looked for in the current folder before the program's
+// own folder: of two different plug-ins named sampledrv.so, the one here
+// (the test driver under that name) is loaded, not the sample driver
+// beside tarvo, which declines without its input.
+TEST_F(UsrRun, BareNameFromTheCurrentFolderFirst) {
+    ASSERT_EQ(std::filesystem::path(sampledrv).parent_path(), std::filesystem::path(TARVO_BIN).parent_path());
+    for (const bool here : {true, false}) {
+        SCOPED_TRACE(here ? "one here" : "none here");
+        std::filesystem::remove(dir / "log");
+        std::filesystem::remove(dir / "sampledrv.so");
+        if (here) std::filesystem::copy_file(tstdrv, dir / "sampledrv.so");
+        ASSERT_EQ(tarvo("TARVO_DRIVER=sampledrv.so", "-su", "1 key x\n2 key x\n", 2), 0) << err();
+        if (here) {
+            EXPECT_EQ(log(), "load\n" + calls("setup 6000\n", 2) + "unload\n");
+            EXPECT_EQ(err(), "");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir / "log"));
+            EXPECT_EQ(err().rfind("tarvo: driver sampledrv.so declined to load: SAMPLEDRV_INPUT", 0), 0u) << err();
+        }
+    }
+}
+
 TEST_F(UsrRun, BadDriverValuesStopTheStartUp) {
     struct Case {
         const char* value;
