@@ -317,6 +317,23 @@ TEST_F(Run, ExitCommand) {
     }
 }
 
+// Help opened and left by its command puts the graticule back, and the
+// title line is drawn again over it: row 0 shows the title as before help,
+// with no graticule line through it (the live trace, plane 1, aside).
+TEST_F(Run, TitleLineWholeAfterHelp) {
+    const std::string moves = "3 move 0 0\n3 move 0 0\n3 move 0 0\n";
+    ASSERT_EQ(run("2 snap before.png\n3 key ?\n" + moves + "3 key ?\n" + moves + "5 snap after.png\n", 6), 0) << err();
+    const Image before = snap("before.png"), after = snap("after.png");
+    int differ = 0, titled = 0;
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 640; ++x) {
+            differ += (before.at(x, y) & ~2) != (after.at(x, y) & ~2);
+            titled += x >= 20 * 8 && x < 61 * 8 && before.at(x, y) == uicolr[12];
+        }
+    EXPECT_GT(titled, 100) << "the title is on row 0 before help";
+    EXPECT_EQ(differ, 0);
+}
+
 // The key that closes an error box: a box that comes back every frame
 // leaves it for the command ("e" ends the run), one that shows once takes
 // it (the run goes on to the late snapshot).
