@@ -144,9 +144,11 @@ TEST(Config, PluginPathsAreShown) {
         const bool ok = pcdrv(*pc, intno, err);
         const std::string said = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(ok, intno != 0);
-        if (ok)
+        if (ok) {
             EXPECT_EQ(said.rfind("tarvo: driver no\\x1B[2Jsuch.so ", 0), 0u) << said;
-        else
+            ASSERT_FALSE(said.empty());
+            EXPECT_FALSE(raw(said.substr(0, said.size() - 1))) << said;
+        } else
             EXPECT_EQ(err.rfind("TARVO_DRIVER: \"no\\x1B[2Jsuch.so\" goes at", 0), 0u) << err;
     }
 }

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* drvvar = "TARVO_DRIVER";
 constexpr uint8_t iret = 0xCF;
 constexpr int vecmin = 34, vecmax = 255;
+constexpr size_t whymax = 400;  // characters of a plug-in's reason that the message shows
 constexpr uint16_t setup = 0xFFFF;  // AX of the set-up call: ES:BX at the 32-bit rate
 
 // The vectors that the machine's own BIOS, DOS and mouse driver answer
@@ -86,7 +87,9 @@ Plugin drvopen(const std::string& path) {
     Plugin p;
     std::string why;
     if (!plgopen(path, p, why))
-        std::fprintf(stderr, "tarvo: driver %s %s; it is taken as absent\n", shown(path).c_str(), why.c_str());
+        // The loader's reason may name the path again.
+        std::fprintf(stderr, "tarvo: driver %s %s; it is taken as absent\n", shown(path).c_str(),
+                     shown(why, whymax).c_str());
     return p;
 }
 
