@@ -124,7 +124,11 @@ bool pccfg(PcConfig& cfg, std::string& error) {
     return true;
 }
 
-Pc* pcopen(const PcConfig& cfg, std::string& error) {
+namespace {
+
+constexpr size_t errmax = 512;  // characters of a power-on failure that its message shows
+
+Pc* pcmake(const PcConfig& cfg, std::string& error) {
     auto pc = std::make_unique<Pc>();
     pc->cfg = cfg;
     if (!fontsload(cfg.fontdir, pc->font14, pc->font8, error)) return nullptr;
@@ -145,6 +149,16 @@ Pc* pcopen(const PcConfig& cfg, std::string& error) {
     drvload(*pc);
     if (pc->win) pcshow(*pc);
     return pc.release();
+}
+
+}  // namespace
+
+Pc* pcopen(const PcConfig& cfg, std::string& error) {
+    Pc* pc = pcmake(cfg, error);
+    // A failure names a file of the environment's (a font folder, the
+    // script, the board's file): its control bytes shown, the line cut.
+    if (pc == nullptr) error = shown(error, errmax);
+    return pc;
 }
 
 void pcclose(Pc* pc) {

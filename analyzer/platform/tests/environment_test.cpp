@@ -129,6 +129,36 @@ TEST(Config, BlanksAroundPaths) {
     }
 }
 
+// A power-on failure that names a file of the environment shows its
+// control bytes, and a long name makes no long line.
+TEST(Config, PowerOnFailuresShowTheirNames) {
+    struct Case {
+        const char* what;
+        std::string fontdir, script, board;
+        std::string has;  // in the message
+    };
+    const std::string longname(600, 'y');
+    const Case cases[] = {
+        {"a font folder", "x\x1b[2J", "", "none", "cannot open x\\x1B[2J/"},
+        {"a script", "", "s\x1b[2J", "none", "TARVO_SCRIPT: cannot open s\\x1B[2J: "},
+        {"a board's file", "", "", "file:" + longname, "TARVO_BOARD: file yyy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PcConfig cfg = tst::quiet();
+        if (!c.fontdir.empty()) cfg.fontdir = c.fontdir;
+        cfg.script = c.script;
+        cfg.board = c.board;
+        std::string err;
+        Pc* pc = pcopen(cfg, err);
+        EXPECT_EQ(pc, nullptr);
+        pcclose(pc);
+        EXPECT_NE(err.find(c.has), std::string::npos) << err;
+        EXPECT_FALSE(raw(err)) << err;
+        EXPECT_LE(err.size(), 515u);
+    }
+}
+
 // A plug-in's path in the messages of the ini file's number and of
 // loading.
 TEST(Config, PluginPathsAreShown) {
