@@ -54,6 +54,12 @@ Ask brdrat(Pc& pc, int32_t& srate) {
     }
 }
 
+// The name and the reason of a file that did not open, the name cut and
+// its control bytes shown.
+std::string note(const Sources& src, std::string_view name) {
+    return name.empty() ? std::string(src.dat.why) : shown(name) + ": " + src.dat.why;
+}
+
 // The file of source 3 or 4: the whole reply without its trailing blanks.
 Ask datnam(Sources& src, Pc& pc, int16_t jsrc, int16_t& javg, int32_t& srate) {
     clsdat(src.dat);
@@ -65,14 +71,14 @@ Ask datnam(Sources& src, Pc& pc, int16_t jsrc, int16_t& javg, int32_t& srate) {
     const Opened o = opndat(src, pc, name, jsrc, srate);
     if (o == Opened::none) {
         conout(pc, "\n?That file doesn't exist\n");
-        conout(pc, datnote(src.dat));
+        conout(pc, note(src, name));
         conout(pc, "\n\n");
         return Ask::again;
     }
     if (jsrc == 4) javg = 2;
     if (o == Opened::fail) {
         conout(pc, "\n?File exists, but i was unable to open it.\n");
-        conout(pc, datnote(src.dat));
+        conout(pc, note(src, name));
         conout(pc, "\n\n");
         return Ask::again;
     }
