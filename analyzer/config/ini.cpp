@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "config/report/console_pause.h"
 #include "platform/pc.h"
 
 namespace tarvo {

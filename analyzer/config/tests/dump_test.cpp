@@ -284,7 +284,7 @@ TEST(Prtscr, ATableThatFailsHalfWayIsRemoved) {
     EXPECT_FALSE(fs::exists("tarvo002.csv"));
     EXPECT_EQ(err, "tarvo: dump: cannot write tarvo002.csv: File too large\n");
     EXPECT_TRUE(pcfail(*s.pc));
-    EXPECT_EQ(kbpoll(*s.pc), 'x');
+    EXPECT_EQ(kbpoll(*s.pc), 0);  // the box of a failed dump takes the key that closes it
 }
 
 }  // namespace

@@ -345,18 +345,19 @@ TEST_F(Run, ErrorBoxKeys) {
         const char* args;
         const char* script;
         bool ends;
+        int status = 0;  // a failed dump ends the run with status 1
     };
     const Case cases[] = {
         {"the board missing", "TARVO_BOARD=none", "-s3", "1 key e\n", false},
         {"the driver absent", "", "-su", "1 key e\n", true},
         {"a bad real file in the spectrum", "", "-sgbad.dat", "1 key e\n", false},
         {"a bad real file in the waveform", "", "-sgbad.dat", "1 key x\n2 key f\n3 key e\n", true},
-        {"a failed dump", "TARVO_PRINTER=none/out.prn", "", "1 key *\n1 key e\n", false},
+        {"a failed dump", "TARVO_PRINTER=none/out.prn", "", "1 key *\n1 key e\n", false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove(dir / "late.png");
-        EXPECT_EQ(run(std::string(c.script) + "5 snap late.png\n", 7, c.args, c.env), 0) << err();
+        EXPECT_EQ(run(std::string(c.script) + "5 snap late.png\n", 7, c.args, c.env), c.status) << err();
         EXPECT_EQ(fs::exists(dir / "late.png"), !c.ends);
     }
 }
