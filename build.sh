@@ -18,7 +18,7 @@
 #   ./build.sh help    this table
 #
 # The trees: build/release (g++, Release: -O3), build/sanitize (g++,
-# RelWithDebInfo, the sanitizers), build/clang (clang++, Release) and
+# RelWithDebInfo at -O1, the sanitizers), build/clang (clang++, Release) and
 # build/bench (g++, RelWithDebInfo, the tree the published figures come
 # from), build/package (g++, Release, prefix /usr: the Debian package's
 # tree). Every tree is built with TARVO_WERROR: a warning stops the build.
@@ -117,9 +117,12 @@ case "$cmd" in
     install_missing "${test_packages[@]}"
     trees=(build/release build/sanitize build/clang)
     # The optimised g++ tree first: it is where a compiler's warnings at
-    # -O3 show.
+    # -O3 show. The sanitizer tree is built at -O1 instead of
+    # RelWithDebInfo's -O2: the sanitizers check every access there too,
+    # and its instrumented sources compile in a third of the time.
     configure_and_build build/release Release -DCMAKE_CXX_COMPILER=g++
-    configure_and_build build/sanitize RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVO_SANITIZE=ON
+    configure_and_build build/sanitize RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVO_SANITIZE=ON \
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
     configure_and_build build/clang Release -DCMAKE_CXX_COMPILER=clang++
     for dir in "${trees[@]}"; do
       run_suite "$dir" || true
