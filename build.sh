@@ -22,6 +22,8 @@
 # build/bench (g++, RelWithDebInfo, the tree the published figures come
 # from), build/package (g++, Release, prefix /usr: the Debian package's
 # tree). Every tree is built with TARVO_WERROR: a warning stops the build.
+# Every tree is built with Ninja, as many jobs at a time as there are
+# processors this script may use (nproc, which heeds taskset).
 set -euo pipefail
 
 caller=$PWD
@@ -35,7 +37,7 @@ usage() {
 
 # Debian packages the build, the tests and the benchmarks need.
 packages=(
-  g++ cmake make pkg-config
+  g++ cmake make ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libpng-dev zlib1g-dev libsoxr-dev
   console-setup-linux
@@ -73,11 +75,20 @@ install_missing() {  # extra packages...
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
-configure_and_build() {  # dir, build type, extra cmake arguments...
+configure() {  # dir, build type, extra cmake arguments...
   local dir=$1 type=$2
   shift 2
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTARVO_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  # CMake keeps the generator a tree was first made with: a tree of the
+  # Makefile generator (an older build.sh) is configured anew.
+  if [ -f "$dir/CMakeCache.txt" ] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DTARVO_WERROR=ON "$@" >/dev/null
+}
+
+configure_and_build() {  # dir, build type, extra cmake arguments...
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
 }
 
 run_suite() {  # dir: the whole suite; its output is kept in dir/ctest.log
@@ -140,8 +151,7 @@ case "$cmd" in
     ;;
   fuzz)
     install_missing "${fuzz_packages[@]}"
-    cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVO_WERROR=ON \
-      -DCMAKE_CXX_COMPILER=clang++ -DTARVO_FUZZ=ON >/dev/null
+    configure build/fuzz RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTARVO_FUZZ=ON
     cmake --build build/fuzz -j "$jobs" --target fuzz_all
     fuzz/run.sh build/fuzz "${2:-600}" "${3:-6}"
     ;;
