@@ -91,9 +91,20 @@ configure_and_build() {  # dir, build type, extra cmake arguments...
   cmake --build "$1" -j "$jobs"
 }
 
-run_suite() {  # dir: the whole suite; its output is kept in dir/ctest.log
-  echo "== $1 =="
-  (cd "$1" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$1/ctest.log"
+# The whole suite of a tree, in the background: its output goes to
+# dir/ctest.log. suite and suite_dir name the one running.
+suite= suite_dir=
+start_suite() {  # dir
+  (cd "$1" && exec ctest --output-on-failure -j "$jobs") >"$1/ctest.log" 2>&1 &
+  suite=$! suite_dir=$1
+}
+
+# Waits for the suite started last and shows its output.
+finish_suite() {
+  wait "$suite" || true
+  suite=
+  echo "== $suite_dir =="
+  cat "$suite_dir/ctest.log"
 }
 
 # Each tree's CTest summary, last in the output; fails if any suite failed.
@@ -131,13 +142,22 @@ case "$cmd" in
     # -O3 show. The sanitizer tree is built at -O1 instead of
     # RelWithDebInfo's -O2: the sanitizers check every access there too,
     # and its instrumented sources compile in a third of the time.
+    # Each tree's suite runs while the next tree builds: most of a suite's
+    # time is its programs' waits, which leave the processors to the
+    # compiler. One suite runs at a time, so that no two trees' tests meet
+    # (on an X display, or beside a test that runs serially in its own
+    # suite). A failed build waits for the running suite before it stops.
+    trap 'if [ -n "$suite" ]; then wait "$suite" || true; fi' EXIT
     configure_and_build build/release Release -DCMAKE_CXX_COMPILER=g++
+    start_suite build/release
     configure_and_build build/sanitize RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVO_SANITIZE=ON \
       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
+    finish_suite
+    start_suite build/sanitize
     configure_and_build build/clang Release -DCMAKE_CXX_COMPILER=clang++
-    for dir in "${trees[@]}"; do
-      run_suite "$dir" || true
-    done
+    finish_suite
+    start_suite build/clang
+    finish_suite
     summary "${trees[@]}"
     ;;
   build)
