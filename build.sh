@@ -18,12 +18,12 @@
 #   ./build.sh help    this table
 #
 # The trees: build/release (g++, Release: -O3), build/sanitize (g++,
-# RelWithDebInfo at -O1, the sanitizers), build/clang (clang++, Release) and
-# build/bench (g++, RelWithDebInfo, the tree the published figures come
-# from), build/package (g++, Release, prefix /usr: the Debian package's
-# tree). Every tree is built with TARVO_WERROR: a warning stops the build.
-# Every tree is built with Ninja, as many jobs at a time as there are
-# processors this script may use (nproc, which heeds taskset).
+# RelWithDebInfo at -O1 -g1, the sanitizers), build/clang (clang++,
+# Release) and build/bench (g++, RelWithDebInfo, the tree the published
+# figures come from), build/package (g++, Release, prefix /usr: the Debian
+# package's tree). Every tree is built with TARVO_WERROR: a warning stops
+# the build. Every tree is built with Ninja, as many jobs at a time as
+# there are processors this script may use (nproc, which heeds taskset).
 set -euo pipefail
 
 caller=$PWD
@@ -139,9 +139,12 @@ case "$cmd" in
     install_missing "${test_packages[@]}"
     trees=(build/release build/sanitize build/clang)
     # The optimised g++ tree first: it is where a compiler's warnings at
-    # -O3 show. The sanitizer tree is built at -O1 instead of
-    # RelWithDebInfo's -O2: the sanitizers check every access there too,
-    # and its instrumented sources compile in a third of the time.
+    # -O3 show. The sanitizer tree is built at -O1 -g1 instead of
+    # RelWithDebInfo's -O2 -g: the sanitizers check every access there too,
+    # and its instrumented sources compile in a quarter of the time. -g1
+    # keeps the functions and line tables, so a sanitizer's report names
+    # the file and line of every frame, inlined ones too; only what a
+    # debugger shows of local variables is left out.
     # Each tree's suite runs while the next tree builds: most of a suite's
     # time is its programs' waits, which leave the processors to the
     # compiler. One suite runs at a time, so that no two trees' tests meet
@@ -151,7 +154,7 @@ case "$cmd" in
     configure_and_build build/release Release -DCMAKE_CXX_COMPILER=g++
     start_suite build/release
     configure_and_build build/sanitize RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DTARVO_SANITIZE=ON \
-      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g -DNDEBUG"
+      "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
     finish_suite
     start_suite build/sanitize
     configure_and_build build/clang Release -DCMAKE_CXX_COMPILER=clang++
