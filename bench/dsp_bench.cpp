@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "dsp/cepstrum.h"
@@ -122,13 +124,17 @@ void BM_fftw_r2c_log10(benchmark::State& state) {
     for (auto _ : state) f.run();
 }
 
-// rfft + pwrlog and the FFTW step in turn, 64 blocks of each per
-// iteration, so that both meet the same state of a shared machine; the
-// counters give each one's nanoseconds per block and tarvo/fftw, their
-// ratio.
-void BM_paired_fftw(benchmark::State& state) {
+// rfft + pwrlog (path as in Fixed) and the FFTW step in turn, 64 blocks of
+// each per iteration, so that both meet the same state of a shared
+// machine; the counters give each one's nanoseconds per block and
+// tarvo/fftw, their ratio.
+void paired(benchmark::State& state, int16_t path) {
+    if (!tarvo::canrun(path)) {
+        state.SkipWithError("this processor lacks the path");
+        return;
+    }
     const int n = static_cast<int>(state.range(0));
-    Fixed ours(n, tarvo::kPathAuto, Step::spectrum);
+    Fixed ours(n, path, Step::spectrum);
     Fftw peer(n);
     using clock = std::chrono::steady_clock;
     clock::duration a{}, b{};
@@ -145,6 +151,12 @@ void BM_paired_fftw(benchmark::State& state) {
     state.counters["fftw_ns"] = std::chrono::duration<double, std::nano>(b).count() / blocks;
     state.counters["tarvo/fftw"] = std::chrono::duration<double>(a).count() / std::chrono::duration<double>(b).count();
 }
+
+// The path this processor takes, then each vector path by name (the AVX2
+// one forced where the processor has AVX-512 too).
+void BM_paired_fftw(benchmark::State& state) { paired(state, tarvo::kPathAuto); }
+void BM_paired_fftw_avx2(benchmark::State& state) { paired(state, tarvo::kPathAvx2); }
+void BM_paired_fftw_avx512(benchmark::State& state) { paired(state, tarvo::kPathAvx512); }
 
 void BM_kiss_fftr_log10(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -173,6 +185,30 @@ BENCHMARK(BM_rfft_pwrlog_avg)->Arg(1024)->Arg(256);
 BENCHMARK(BM_cepstr)->Arg(1024)->Arg(256);
 BENCHMARK(BM_fftw_r2c_log10)->Arg(1024)->Arg(256);
 BENCHMARK(BM_paired_fftw)->Arg(1024)->Arg(256);
+BENCHMARK(BM_paired_fftw_avx2)->Arg(1024)->Arg(256);
+BENCHMARK(BM_paired_fftw_avx512)->Arg(1024)->Arg(256);
 BENCHMARK(BM_kiss_fftr_log10)->Arg(1024)->Arg(256);
 
-BENCHMARK_MAIN();
+// The processor and the path kPathAuto takes on it, in the context printed
+// before the figures.
+int main(int argc, char** argv) {
+    std::ifstream info("/proc/cpuinfo");
+    std::string line, model = "unknown";
+    while (std::getline(info, line))
+        if (line.rfind("model name", 0) == 0) {
+            model = line.substr(line.find(':') + 2);
+            break;
+        }
+    benchmark::AddCustomContext("processor", model);
+    benchmark::AddCustomContext("avx2", tarvo::canrun(tarvo::kPathAvx2) ? "yes" : "no");
+    benchmark::AddCustomContext("avx512 (bw vl cd vbmi vnni)", tarvo::canrun(tarvo::kPathAvx512) ? "yes" : "no");
+    benchmark::AddCustomContext("path of BM_rfft_pwrlog, BM_paired_fftw",
+                                tarvo::canrun(tarvo::kPathAvx512) ? "AVX-512"
+                                : tarvo::canrun(tarvo::kPathAvx2) ? "AVX2"
+                                                                  : "plain");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
