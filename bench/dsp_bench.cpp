@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -202,10 +203,13 @@ int main(int argc, char** argv) {
     benchmark::AddCustomContext("processor", model);
     benchmark::AddCustomContext("avx2", tarvo::canrun(tarvo::kPathAvx2) ? "yes" : "no");
     benchmark::AddCustomContext("avx512 (bw vl cd vbmi vnni)", tarvo::canrun(tarvo::kPathAvx512) ? "yes" : "no");
+    // TARVO_DSP_PATH=avx2 or plain holds the automatic choice to that path.
+    const char* cap = std::getenv("TARVO_DSP_PATH");
+    const std::string held = cap == nullptr ? "" : cap;
     benchmark::AddCustomContext("path of BM_rfft_pwrlog, BM_paired_fftw",
-                                tarvo::canrun(tarvo::kPathAvx512) ? "AVX-512"
-                                : tarvo::canrun(tarvo::kPathAvx2) ? "AVX2"
-                                                                  : "plain");
+                                held == "plain" || !tarvo::canrun(tarvo::kPathAvx2) ? "plain"
+                                : held == "avx2" || !tarvo::canrun(tarvo::kPathAvx512) ? "AVX2"
+                                                                                       : "AVX-512");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

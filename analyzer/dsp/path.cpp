@@ -1,4 +1,7 @@
 // Choice of code path by the processor's features.
+#include <cstdlib>
+#include <cstring>
+
 #include "dsp/detail.h"
 
 namespace tarvo {
@@ -20,15 +23,33 @@ bool canrun(int16_t path) {
 
 namespace detail {
 
+namespace {
+
+// The widest path the automatic choice may take: TARVO_DSP_PATH=avx2 or
+// plain holds it to that path, so that the whole program can be measured
+// on a narrower path than the processor has; anything else leaves it to
+// the processor.
+int16_t widest() {
+    const char* v = std::getenv("TARVO_DSP_PATH");
+    if (v != nullptr && std::strcmp(v, "plain") == 0) return kPathScalar;
+    if (v != nullptr && std::strcmp(v, "avx2") == 0) return kPathAvx2;
+    return kPathAvx512;
+}
+
+}  // namespace
+
 int16_t pathof(const Dsp& d) {
+    static const int16_t cap = widest();
     static const bool avx2 = canrun(kPathAvx2);
     static const bool avx512 = canrun(kPathAvx512);
-    if (d.path == kPathScalar || !avx2) return kPathScalar;
+    // A path named in d.path runs as named; the automatic one within cap.
+    const int16_t want = d.path == kPathAuto ? cap : d.path;
+    if (want == kPathScalar || !avx2) return kPathScalar;
     // The vector code assumes one of the five lengths with its reversal
     // table in place; anything else takes the plain code.
     const bool fits = d.log2n >= 6 && d.log2n <= 10 && d.n == 1 << d.log2n && d.rev[1] == d.n / 2;
     if (!fits) return kPathScalar;
-    return avx512 && (d.path == kPathAuto || d.path == kPathAvx512) ? kPathAvx512 : kPathAvx2;
+    return avx512 && want == kPathAvx512 ? kPathAvx512 : kPathAvx2;
 }
 
 #ifndef TARVO_DSP_AVX2
