@@ -7,6 +7,9 @@ tree=$(cd "${1:-build/release}" && pwd)
 bin=$tree/bin/tarvo
 [ -x "$bin" ] || { echo "tarvo_fps: $bin not built" >&2; exit 1; }
 
+source "$(dirname "$0")/processor.bash"
+processor_line
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -20,6 +20,9 @@ bin=$tree/bin/tarvo
 [ -x "$bin" ] || { echo "tarvo_window: $bin not built" >&2; exit 1; }
 command -v xvfb-run >/dev/null 2>&1 || { echo "window: not measured (xvfb-run missing)"; exit 0; }
 
+source "$(dirname "$0")/processor.bash"
+processor_line
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
