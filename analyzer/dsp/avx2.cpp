@@ -98,12 +98,14 @@ template <int len>
 // The shift s of height() for 8 unsigned 32-bit sums: the smallest of
 // 0, 4, .., 24 that brings q below 256. With y = q >> 8 (below 2^24, so
 // exact as a float), s = 4 ceil(bitlength(y) / 4), the bit length read from
-// the float's exponent.
+// the float's exponent e: bitlength(y) = e - 126 for y >= 1 (e >= 127), so
+// s = (e - 123) rounded down to a multiple of 4; y = 0 has e = 0, which
+// gives a negative value there, raised to 0.
 [[gnu::always_inline]] inline v16 shift(v16 q) {
     const v16 y = _mm256_srli_epi32(q, 8);
     const v16 expo = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(y)), 23);
-    const v16 bits = _mm256_max_epi32(_mm256_sub_epi32(expo, _mm256_set1_epi32(126)), _mm256_setzero_si256());
-    return _mm256_and_si256(_mm256_add_epi32(bits, _mm256_set1_epi32(3)), _mm256_set1_epi32(~3));
+    const v16 s = _mm256_and_si256(_mm256_sub_epi32(expo, _mm256_set1_epi32(123)), _mm256_set1_epi32(~3));
+    return _mm256_max_epi32(s, _mm256_setzero_si256());
 }
 
 // E = 112 + 12 s in 16-bit lanes.
