@@ -56,6 +56,10 @@ struct Twiddle {
 // the butterfly of the quarter turn (see kQuarterC).
 struct Twiddles {
     Twiddle t[31];
+    // The same stages' butterflies in falling order, for two stages in one
+    // pass (see pair()): block b of stage n (n = 128 .. 1024) serves
+    // i = n/4 - 16 b - 1 down to n/4 - 16 b - 16 and sits at n / 128 - 1 + b.
+    Twiddle down[15];
     // Stages 3 to 6 of the row phase, the same in every lane: butterfly i
     // of sub-length 8, 16, 32, 64 at index i - 1, i + 0, i + 3, i + 10.
     Twiddle col[26];
@@ -102,6 +106,11 @@ Twiddle bylane(const int16_t* sine, Angle j) {
         const int d = 1024 / n;
         for (int b = 0; b < n / 64; ++b)
             r.t[n / 64 - 1 + b] = bylane(sine, [=](int l) { return (16 * b + 1 + l) * d; });
+    }
+    for (int n = 128; n <= 1024; n *= 2) {
+        const int d = 1024 / n;
+        for (int b = 0; b < n / 128; ++b)
+            r.down[n / 128 - 1 + b] = bylane(sine, [=](int l) { return (n / 4 - 16 * b - 1 - l) * d; });
     }
     r.t32 = bylane(sine, [](int l) { return (l % 8 + 1) * 32; });
     for (int n = 8, at = 0; n <= 64; at += n / 4 - 1, n *= 2)
@@ -387,11 +396,107 @@ void stage32(int16_t* x, int len, const Twiddle& t) {
     }
 }
 
-// Stages of sub-length first .. len in place over X (first >= 64); the
-// last one also writes its values to out, which ends as a copy of X.
+// The stages of sub-length n and 2n (n >= 64) in one pass over X[0..len-1],
+// so that the values between them stay in registers. In a group G of 2n
+// entries, halves A and B, butterfly i (1 <= i <= n/4) of stage n on A and
+// on B gives the eight entries that butterflies i and n/2 - i of stage 2n
+// take: A[i], A[n - i], B[i], B[n - i] for the first, A[n/2 - i],
+// A[n/2 + i], B[n/2 - i], B[n/2 + i] for the second, already in the lanes
+// of i, so that only the pass's loads and stores reverse. The second
+// butterfly's lanes run down from n/2 - i (Twiddles::down); at i = n/4 the
+// two are one, computed twice and stored twice with the same values. The
+// zero-frequency butterflies of both stages and the quarter turn of stage
+// 2n (i = n/2) take plain code. With copy, every value written to X is
+// also written to the same place of y.
+template <bool copy>
+void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
+    const int hn = n / 2, qn = n / 4;
+    const Twiddle* t1st = tw.t + n / 64 - 1;
+    const Twiddle* t2up = tw.t + n / 32 - 1;
+    const Twiddle* t2down = tw.down + n / 64 - 1;
+    const auto put = [&](int at, v16 v) {
+        store(x + at, v);
+        if constexpr (copy) store(y + at, v);
+    };
+    const auto putrev = [&](int at, v16 v) {
+        const v16 w = reverse(v);
+        store(x + at, w);
+        if constexpr (copy) store(y + at, w);
+    };
+    for (int g = 0; g < len; g += 2 * n) {
+        int16_t* a = x + g;
+        int16_t* b = a + n;
+        {
+            const int16_t a1 = h(a[0] + a[hn]), a2 = h(a[0] - a[hn]);
+            const int16_t b1 = h(b[0] + b[hn]), b2 = h(b[0] - b[hn]);
+            a[0] = h(a1 + b1);
+            b[0] = h(a1 - b1);
+            a[hn] = h(a2);
+            b[hn] = h(-b2);
+            if constexpr (copy) {
+                y[g] = a[0];
+                y[g + n] = b[0];
+                y[g + hn] = a[hn];
+                y[g + n + hn] = b[hn];
+            }
+        }
+        for (int b16 = 0; b16 < qn; b16 += 16) {
+            const bool last = b16 == qn - 16;
+            const Twiddle& w1 = t1st[b16 / 16];
+            // Stage n on A and on B: outputs in the lanes of i = b16 + 1 ..
+            // b16 + 16, at A[i], A[n/2 - i], A[n/2 + i], A[n - i].
+            v16 o[2][4];
+#pragma GCC unroll 2
+            for (int k = 0; k < 2; ++k) {
+                const int16_t* p = a + k * n;
+                const v16 ar = load(p + b16 + 1);
+                const v16 ai = last ? reversez(load(p + hn - b16 - 16)) : reverse(load(p + hn - b16 - 16));
+                const v16 br = load(p + hn + b16 + 1);
+                const v16 bi = reverse(load(p + n - b16 - 16));
+                v16 t1, t2;
+                cmul(br, bi, w1, t1, t2);
+                o[k][0] = hadd(ar, t1);
+                o[k][1] = hsub(ar, t1);
+                o[k][2] = hsub(t2, ai);
+                o[k][3] = hadd(ai, t2);
+            }
+            // Stage 2n, butterfly i: (A[i], A[n - i]) and (B[i], B[n - i]).
+            {
+                v16 t1, t2;
+                cmul(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
+                put(g + b16 + 1, hadd(o[0][0], t1));
+                putrev(g + n - b16 - 16, hsub(o[0][0], t1));
+                put(g + n + b16 + 1, hsub(t2, o[0][3]));
+                putrev(g + 2 * n - b16 - 16, hadd(o[0][3], t2));
+            }
+            // Butterfly n/2 - i: (A[n/2 - i], A[n/2 + i]) and (B[n/2 - i],
+            // B[n/2 + i]), lanes running down.
+            {
+                v16 t1, t2;
+                cmul(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
+                putrev(g + hn - b16 - 16, hadd(o[0][1], t1));
+                put(g + hn + b16 + 1, hsub(o[0][1], t1));
+                putrev(g + n + hn - b16 - 16, hsub(t2, o[0][2]));
+                put(g + n + hn + b16 + 1, hadd(o[0][2], t2));
+            }
+        }
+    }
+}
+
+// Stages of sub-length first .. len in place over X (first >= 64), two at a
+// time where they pair up; the last one also writes its values to out,
+// which ends as a copy of X.
 void stages(int16_t* x, int first, int len, int16_t* out, const Twiddles& tw) {
-    for (int n = first; n < len; n *= 2) stage<false>(x, nullptr, n, len, tw.t + n / 64 - 1);
-    stage<true>(x, out, len, len, tw.t + len / 64 - 1);
+    int n = first;
+    int count = 0;
+    for (int m = first; m <= len; m *= 2) ++count;
+    if (count % 2 == 1) {
+        if (n == len) return stage<true>(x, out, n, len, tw.t + n / 64 - 1);
+        stage<false>(x, nullptr, n, len, tw.t + n / 64 - 1);
+        n *= 2;
+    }
+    for (; 2 * n < len; n *= 4) pair<false>(x, nullptr, n, len, tw);
+    pair<true>(x, out, n, len, tw);
 }
 
 // Per-sample window of the current length and kind: sample i and its
