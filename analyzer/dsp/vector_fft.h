@@ -207,18 +207,47 @@ enum class Rows {
     low,       // d.in with its upper half zero
 };
 
+// d.rev[i] for a row phase of rows rows: 64 rows are only used at 1024
+// points and 16 rows at 256, where it is a constant once the loops are
+// unrolled (the reversal over 10 and 8 bits); 32 rows serve three lengths
+// and read d.rev.
+template <int bits>
+constexpr uint16_t reversed(int i) {
+    int v = 0;
+    for (int b = 0; b < bits; ++b)
+        if (i >> b & 1) v |= 1 << (bits - 1 - b);
+    return static_cast<uint16_t>(v);
+}
+template <int rows>
+[[gnu::always_inline]] inline int revat(const Dsp& d, int i) {
+    if constexpr (rows == 64 || rows == 16) {
+        constexpr int bits = rows == 64 ? 10 : 8;
+        static constexpr auto table = [] {
+            struct {
+                uint16_t v[1 << bits];
+            } t{};
+            for (int j = 0; j < 1 << bits; ++j) t.v[j] = reversed<bits>(j);
+            return t;
+        }();
+        return table.v[i];
+    } else {
+        return d.rev[i];
+    }
+}
+
 // The stages of sub-length 2, 4 and 8 over v[0 .. r-1] (r a multiple of 8)
 // for the 16 columns from col: v[e] is element e0 + e of the columns'
 // sub-transforms, which is row rev(e0 + e) of the matrix (reversed over the
-// bits of its row count); d.rev[e0 + e] is that row times cols. With
+// bits of its row count); d.rev[e0 + e] is that row times cols (rows: the
+// row phase's row count, see revat). With
 // Rows::low the odd elements (the matrix's lower half of rows) are zero:
 // they are not loaded, and the first stage gives h(a) twice.
-template <int r, Rows src>
+template <int r, int rows, Rows src>
 [[gnu::always_inline]] inline void head(Dsp& d, const int16_t* block, int col, int e0, v16* v, const Twiddles& tw) {
     constexpr bool low = src == Rows::low;
 #pragma GCC unroll 64
     for (int e = 0; e < r; e += low ? 2 : 1) {
-        const int at = d.rev[e0 + e] + col;
+        const int at = revat<rows>(d, e0 + e) + col;
         if constexpr (src == Rows::windowed) {
             v[e] = _mm256_mulhrs_epi16(load(block + at), load(d.wtab + at));  // r15(x w)
             store(d.in + at, v[e]);
@@ -273,11 +302,11 @@ template <int r, Rows src>
 void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const Twiddles& tw) {
     v16 w[r];
     if constexpr (r == 16) {
-        head<16, src>(d, block, col, 0, w, tw);
+        head<16, 16, src>(d, block, col, 0, w, tw);
         rowstage<16, 16>(w, tw.col + 1);
     } else {
 #pragma GCC unroll 8
-        for (int e0 = 0; e0 < r; e0 += 8) head<8, src>(d, block, col, e0, w + e0, tw);
+        for (int e0 = 0; e0 < r; e0 += 8) head<8, r, src>(d, block, col, e0, w + e0, tw);
         tail<r, 0>(w, tw);
         tail<r, 1>(w, tw);
         tail<r, 2>(w, tw);
@@ -296,9 +325,9 @@ void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const 
         transpose16(w + 16 * q, t);
         if (last == 16) {
 #pragma GCC unroll 16
-            for (int l = 0; l < 16; ++l) store(x + r * d.rev[r * (col + l)] + 16 * q, t[l]);
+            for (int l = 0; l < 16; ++l) store(x + r * revat<r>(d, r * (col + l)) + 16 * q, t[l]);
         } else {
-            for (int l = 0; l < last; ++l) store(x + r * d.rev[r * (col + l)] + 16 * q, t[l]);
+            for (int l = 0; l < last; ++l) store(x + r * revat<r>(d, r * (col + l)) + 16 * q, t[l]);
         }
     }
 }
