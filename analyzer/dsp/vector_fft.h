@@ -14,7 +14,7 @@
 // 16 x 16 transposes then write each column to its place in X, and the
 // stages of sub-length 2r .. n run in place over X, sixteen butterflies of
 // one group at a time (at 256 points, the stage of sub-length 32 takes two
-// groups of eight).
+// groups of eight), two stages in one pass where they pair up (pair()).
 
 namespace {
 
