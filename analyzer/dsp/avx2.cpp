@@ -5,6 +5,7 @@
 // file), so nothing here can leak into the code for other processors.
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "dsp/detail.h"

@@ -4,7 +4,7 @@
 // 16-bit lanes): load, store, hadd, hsub (h() lane by lane), reverse (the 16
 // lanes in reverse order), reversez (the same with lane 15 zero) and dot
 // (madd of 16-bit pairs into 32-bit sums, plus 2^14, the rounding of r15).
-// Include <cstring> before the target region.
+// Include <cstddef> and <cstring> before the target region.
 //
 // The transform runs in two phases. The first stages build sub-transforms
 // of r = 32 points (r = 64 at n = 1024, r = 16 at n = 256): their inputs are
@@ -439,22 +439,25 @@ void stage32(int16_t* x, int len, const Twiddle& t) {
 // also written to the same place of y.
 template <bool copy>
 void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
-    const int hn = n / 2, qn = n / 4;
+    // Offsets in pointer width, so that the block loop's sixteen addresses
+    // need no widening.
+    const std::ptrdiff_t hn = n / 2, qn = n / 4, nn = n;
     const Twiddle* t1st = tw.t + n / 64 - 1;
     const Twiddle* t2up = tw.t + n / 32 - 1;
     const Twiddle* t2down = tw.down + n / 64 - 1;
-    const auto put = [&](int at, v16 v) {
-        store(x + at, v);
-        if constexpr (copy) store(y + at, v);
+    const std::ptrdiff_t dy = y - x;  // used with copy only
+    const auto put = [&](int16_t* p, v16 v) {
+        store(p, v);
+        if constexpr (copy) store(p + dy, v);
     };
-    const auto putrev = [&](int at, v16 v) {
+    const auto putrev = [&](int16_t* p, v16 v) {
         const v16 w = reverse(v);
-        store(x + at, w);
-        if constexpr (copy) store(y + at, w);
+        store(p, w);
+        if constexpr (copy) store(p + dy, w);
     };
     for (int g = 0; g < len; g += 2 * n) {
         int16_t* a = x + g;
-        int16_t* b = a + n;
+        int16_t* b = a + nn;
         {
             const int16_t a1 = h(a[0] + a[hn]), a2 = h(a[0] - a[hn]);
             const int16_t b1 = h(b[0] + b[hn]), b2 = h(b[0] - b[hn]);
@@ -469,19 +472,26 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
                 y[g + n + hn] = b[hn];
             }
         }
-        for (int b16 = 0; b16 < qn; b16 += 16) {
+        for (std::ptrdiff_t b16 = 0; b16 < qn; b16 += 16) {
             const bool last = b16 == qn - 16;
             const Twiddle& w1 = t1st[b16 / 16];
-            // Stage n on A and on B: outputs in the lanes of i = b16 + 1 ..
-            // b16 + 16, at A[i], A[n/2 - i], A[n/2 + i], A[n - i].
+            // The blocks of A's quarters for i = b16 + 1 .. b16 + 16: A[i],
+            // A[n/2 - i] (reversed), A[n/2 + i], A[n - i] (reversed); B's are
+            // n entries on.
+            int16_t* q0 = a + b16 + 1;
+            int16_t* q1 = a + hn - b16 - 16;
+            int16_t* q2 = a + hn + b16 + 1;
+            int16_t* q3 = a + nn - b16 - 16;
+            // Stage n on A and on B: outputs in the lanes of i, at A[i],
+            // A[n/2 - i], A[n/2 + i], A[n - i].
             v16 o[2][4];
 #pragma GCC unroll 2
             for (int k = 0; k < 2; ++k) {
-                const int16_t* p = a + k * n;
-                const v16 ar = load(p + b16 + 1);
-                const v16 ai = last ? reversez(load(p + hn - b16 - 16)) : reverse(load(p + hn - b16 - 16));
-                const v16 br = load(p + hn + b16 + 1);
-                const v16 bi = reverse(load(p + n - b16 - 16));
+                const std::ptrdiff_t at = k * nn;
+                const v16 ar = load(q0 + at);
+                const v16 ai = last ? reversez(load(q1 + at)) : reverse(load(q1 + at));
+                const v16 br = load(q2 + at);
+                const v16 bi = reverse(load(q3 + at));
                 v16 t1, t2;
                 cmul(br, bi, w1, t1, t2);
                 o[k][0] = hadd(ar, t1);
@@ -493,20 +503,20 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
             {
                 v16 t1, t2;
                 cmul(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
-                put(g + b16 + 1, hadd(o[0][0], t1));
-                putrev(g + n - b16 - 16, hsub(o[0][0], t1));
-                put(g + n + b16 + 1, hsub(t2, o[0][3]));
-                putrev(g + 2 * n - b16 - 16, hadd(o[0][3], t2));
+                put(q0, hadd(o[0][0], t1));
+                putrev(q3, hsub(o[0][0], t1));
+                put(q0 + nn, hsub(t2, o[0][3]));
+                putrev(q3 + nn, hadd(o[0][3], t2));
             }
             // Butterfly n/2 - i: (A[n/2 - i], A[n/2 + i]) and (B[n/2 - i],
             // B[n/2 + i]), lanes running down.
             {
                 v16 t1, t2;
                 cmul(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
-                putrev(g + hn - b16 - 16, hadd(o[0][1], t1));
-                put(g + hn + b16 + 1, hsub(o[0][1], t1));
-                putrev(g + n + hn - b16 - 16, hsub(t2, o[0][2]));
-                put(g + n + hn + b16 + 1, hadd(o[0][2], t2));
+                putrev(q1, hadd(o[0][1], t1));
+                put(q2, hsub(o[0][1], t1));
+                putrev(q1 + nn, hsub(t2, o[0][2]));
+                put(q2 + nn, hadd(o[0][2], t2));
             }
         }
     }
