@@ -39,6 +39,15 @@ struct Twiddle {
     t2 = _mm256_packs_epi32(_mm256_srai_epi32(dot(lo, w.scl), 15), _mm256_srai_epi32(dot(hi, w.sch), 15));
 }
 
+// cmul() for the eighth turn, where c = s = 23170: t1 = r15(23170 (br + bi))
+// and t2 = r15(23170 (bi - br)), which mulhrs gives exactly, the sum and
+// difference of two butterfly outputs (-16384 .. 16383) fitting 16 bits.
+[[gnu::always_inline]] inline void cmul45(v16 br, v16 bi, v16& t1, v16& t2) {
+    const v16 c = _mm256_set1_epi16(23170);
+    t1 = _mm256_mulhrs_epi16(_mm256_add_epi16(br, bi), c);
+    t2 = _mm256_mulhrs_epi16(_mm256_sub_epi16(bi, br), c);
+}
+
 // (lo, hi) in every 32-bit lane.
 [[gnu::always_inline]] inline v16 pair(int16_t lo, int16_t hi) {
     const uint32_t v = static_cast<uint16_t>(lo) | static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16;
@@ -190,7 +199,10 @@ template <int r, int n, int j = -1>
             if (!inset(g + i, j)) continue;
             const v16 ar = v[g + i], ai = v[g + hn - i];
             v16 t1, t2;
-            cmul(v[g + hn + i], v[g + n - i], tw[i - 1], t1, t2);
+            if (8 * i == n)
+                cmul45(v[g + hn + i], v[g + n - i], t1, t2);
+            else
+                cmul(v[g + hn + i], v[g + n - i], tw[i - 1], t1, t2);
             v[g + i] = hadd(ar, t1);
             v[g + hn - i] = hsub(ar, t1);
             v[g + hn + i] = hsub(t2, ai);
