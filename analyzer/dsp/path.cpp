@@ -39,17 +39,19 @@ int16_t widest() {
 }  // namespace
 
 int16_t pathof(const Dsp& d) {
-    static const int16_t cap = widest();
-    static const bool avx2 = canrun(kPathAvx2);
-    static const bool avx512 = canrun(kPathAvx512);
+    // Read once, behind one guard: this runs twice a frame.
+    static const struct {
+        int16_t cap;
+        bool avx2, avx512;
+    } cpu = {widest(), canrun(kPathAvx2), canrun(kPathAvx512)};
     // A path named in d.path runs as named; the automatic one within cap.
-    const int16_t want = d.path == kPathAuto ? cap : d.path;
-    if (want == kPathScalar || !avx2) return kPathScalar;
+    const int16_t want = d.path == kPathAuto ? cpu.cap : d.path;
+    if (want == kPathScalar || !cpu.avx2) return kPathScalar;
     // The vector code assumes one of the five lengths with its reversal
     // table in place; anything else takes the plain code.
     const bool fits = d.log2n >= 6 && d.log2n <= 10 && d.n == 1 << d.log2n && d.rev[1] == d.n / 2;
     if (!fits) return kPathScalar;
-    return avx512 && want == kPathAvx512 ? kPathAvx512 : kPathAvx2;
+    return cpu.avx512 && want == kPathAvx512 ? kPathAvx512 : kPathAvx2;
 }
 
 #ifndef TARVO_DSP_AVX2
