@@ -224,27 +224,26 @@ enum class Rows {
 // unrolled (the reversal over 10 and 8 bits); 32 rows serve three lengths
 // and read d.rev.
 template <int bits>
-constexpr uint16_t reversed(int i) {
-    int v = 0;
-    for (int b = 0; b < bits; ++b)
-        if (i >> b & 1) v |= 1 << (bits - 1 - b);
-    return static_cast<uint16_t>(v);
-}
+struct Reversal {
+    uint16_t v[1 << bits];
+    constexpr Reversal() : v{} {
+        for (int i = 0; i < 1 << bits; ++i) {
+            int r = 0;
+            for (int b = 0; b < bits; ++b)
+                if (i >> b & 1) r |= 1 << (bits - 1 - b);
+            v[i] = static_cast<uint16_t>(r);
+        }
+    }
+};
+template <int bits>
+constexpr Reversal<bits> kReversal{};
+
 template <int rows>
 [[gnu::always_inline]] inline int revat(const Dsp& d, int i) {
-    if constexpr (rows == 64 || rows == 16) {
-        constexpr int bits = rows == 64 ? 10 : 8;
-        static constexpr auto table = [] {
-            struct {
-                uint16_t v[1 << bits];
-            } t{};
-            for (int j = 0; j < 1 << bits; ++j) t.v[j] = reversed<bits>(j);
-            return t;
-        }();
-        return table.v[i];
-    } else {
+    if constexpr (rows == 64 || rows == 16)
+        return kReversal<rows == 64 ? 10 : 8>.v[i];
+    else
         return d.rev[i];
-    }
 }
 
 // The stages of sub-length 2, 4 and 8 over v[0 .. r-1] (r a multiple of 8)
