@@ -114,38 +114,50 @@ template <int len>
     return _mm256_add_epi16(_mm256_set1_epi16(112), _mm256_add_epi16(_mm256_slli_epi16(s, 3), _mm256_slli_epi16(s, 2)));
 }
 
-// Powers of bins k .. k + 15 from the (re, im) vectors of those bins, in two
-// vectors of 8 in bin order. madd squares and adds each (re, im) pair
-// exactly; the one case beyond 2^31 - 1 (both -32768) wraps to 2^31, right
-// as unsigned.
+// Powers of bins k .. k + 15 from the (re, im) vectors of those bins with
+// their 64-bit quarters in the order 0, 2, 1, 3 (bins 0..3, 8..11 | 4..7,
+// 12..15), in two vectors of 8 in bin order: unpacking pairs the low
+// quarters of both halves, then the high ones. madd squares and adds each
+// (re, im) pair exactly; the one case beyond 2^31 - 1 (both -32768) wraps
+// to 2^31, right as unsigned.
 [[gnu::always_inline]] inline void power16(v16 re, v16 im, v16& pa, v16& pb) {
     const v16 lo = _mm256_unpacklo_epi16(re, im), hi = _mm256_unpackhi_epi16(re, im);
-    const v16 plo = _mm256_madd_epi16(lo, lo);  // bins 0..3, 8..11
-    const v16 phi = _mm256_madd_epi16(hi, hi);  // bins 4..7, 12..15
-    pa = _mm256_permute2x128_si256(plo, phi, 0x20);
-    pb = _mm256_permute2x128_si256(plo, phi, 0x31);
+    pa = _mm256_madd_epi16(lo, lo);  // bins 0..7
+    pb = _mm256_madd_epi16(hi, hi);  // bins 8..15
+}
+
+// Quarters 0, 2, 1, 3 of v; of its lanes reversed (the in-half reversal's
+// quarter swap and this order in one permute).
+[[gnu::always_inline]] inline v16 spread(v16 v) { return _mm256_permute4x64_epi64(v, 0xD8); }
+[[gnu::always_inline]] inline v16 spreadrev(v16 v) {
+    const v16 m = _mm256_setr_epi8(14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1,
+                                   14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1);
+    return _mm256_permute4x64_epi64(_mm256_shuffle_epi8(v, m), 0x72);
 }
 
 // Real and imaginary parts of bins k .. k + 15 of the half-complex block
-// (0 < k, k + 15 < n/2), each also copied to the same places of x.
+// (0 < k, k + 15 < n/2) in the quarter order of power16, each also copied to
+// the same places of x.
 [[gnu::always_inline]] inline void bins16(const int16_t* block, int16_t* x, int n, int k, v16& re, v16& im) {
-    re = load(block + k);
+    const v16 r = load(block + k);
     const v16 up = load(block + n - k - 15);  // imaginary parts of bins k + 15 .. k
-    store(x + k, re);
+    store(x + k, r);
     store(x + n - k - 15, up);
-    im = reverse(up);
+    re = spread(r);
+    im = spreadrev(up);
 }
 
 // The same for bins 0 .. 15: bin 0 has no imaginary part, so lane 0 of im
 // is 0 and lanes 1 .. 15 hold X[n - 1] .. X[n - 15] (one lane up from the
 // reversed last 16 entries).
 [[gnu::always_inline]] inline void bins0(const int16_t* block, int16_t* x, int n, v16& re, v16& im) {
-    re = load(block);
+    const v16 r = load(block);
     const v16 up = load(block + n - 16);
-    store(x, re);
+    store(x, r);
     store(x + n - 16, up);
-    const v16 r = reverse(up);
-    im = _mm256_alignr_epi8(r, _mm256_permute2x128_si256(r, r, 0x08), 14);
+    const v16 v = reverse(up);
+    re = spread(r);
+    im = spread(_mm256_alignr_epi8(v, _mm256_permute2x128_si256(v, v, 0x08), 14));
 }
 
 }  // namespace
