@@ -3,8 +3,10 @@
 # takes on it (TARVO_DSP_PATH=avx2 or plain holds it to that path).
 processor_line() {
   local model flags path
-  model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
-  flags=" $(sed -n 's/^flags[[:space:]]*: //p' /proc/cpuinfo | head -1) "
+  # awk stops at the first match itself: a pipe into head would end the
+  # reader early, which the scripts' pipefail takes for a failure.
+  model=$(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo)
+  flags=" $(awk -F': ' '/^flags/ { print $2; exit }' /proc/cpuinfo) "
   local has512=yes f
   for f in avx512f avx512bw avx512vl avx512cd avx512vbmi avx512_vnni; do
     [[ $flags == *" $f "* ]] || has512=no
