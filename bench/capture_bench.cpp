@@ -18,8 +18,6 @@ namespace {
 
 using tarvo::Ratecv;
 
-constexpr double pi = 3.141592653589793;
-
 struct Pair {
     double dev, brd;
     int col;  // the tone's column at the board's rate
@@ -30,34 +28,11 @@ const Pair pairs[] = {
     {44100, 80000, 97}, {48000, 80128.2, 151}, {8000, 4000, 301}, {8000, 44100, 55},
 };
 
-int chunkof(double rate) {
-    int buf = 16;
-    while (buf < 4096 && buf * 100 < rate) buf *= 2;
-    return buf;
-}
-
-// A tone at half of full scale in chunks of the device's callback.
-struct Tone {
-    double rate, hz;
-    int64_t n = 0;
-    void next(int16_t* s, int len) {
-        for (int i = 0; i < len; ++i, ++n) {
-            const double t = static_cast<double>(n) / rate;
-            s[i] = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * pi * hz * t)));
-        }
-    }
-};
-
-void collect(void* ctx, const int16_t* s, int n) {
-    auto& v = *static_cast<std::vector<int16_t>*>(ctx);
-    v.insert(v.end(), s, s + n);
-}
-
 void count(void* ctx, const int16_t*, int n) { *static_cast<int64_t*>(ctx) += n; }
 
 void BM_Convert(benchmark::State& state) {
     const Pair& p = pairs[state.range(0)];
-    const int chunk = chunkof(p.dev);
+    const int chunk = tarvo::rcchunk(p.dev);
     std::string err;
     // The spectrum of the first blocks of a fresh converter.
     Ratecv cv;
@@ -65,11 +40,11 @@ void BM_Convert(benchmark::State& state) {
         state.SkipWithError(err.c_str());
         return;
     }
-    Tone t{p.dev, p.col * p.brd / 1024};
+    tarvo::tst::Tone t{p.dev, p.col * p.brd / 1024};
     std::vector<int16_t> got, in(static_cast<size_t>(chunk));
     while (got.size() < 3 * 1024) {
         t.next(in.data(), chunk);
-        tarvo::rcrun(cv, in.data(), chunk, collect, &got);
+        tarvo::rcrun(cv, in.data(), chunk, tarvo::tst::collect, &got);
     }
     const double worst = std::max(tarvo::tst::spurs(got.data()).worst, tarvo::tst::spurs(got.data() + 2048).worst);
     const double delay = 1000.0 * cv.delay / p.brd;

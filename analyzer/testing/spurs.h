@@ -1,6 +1,7 @@
-// For the tests of live input: the columns of a 1024-point spectrum of a
-// block in double precision, through the analyzer's Blackman window, and
-// the highest of them away from the peak.
+// For the tests of live input and its benchmark: a capture device's tone,
+// the converter's output collected, and the columns of a 1024-point
+// spectrum of a block in double precision, through the analyzer's Blackman
+// window, with the highest of them away from the peak.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,26 @@
 #include <vector>
 
 namespace tarvo::tst {
+
+// The device's side: a tone of hz at rate, half of full scale (the tone
+// feed's default), in the callback's chunks.
+struct Tone {
+    double rate, hz;
+    int64_t n = 0;
+    void next(int16_t* s, int len) {
+        constexpr double pi = 3.141592653589793;
+        for (int i = 0; i < len; ++i, ++n) {
+            const double t = static_cast<double>(n) / rate;
+            s[i] = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * pi * hz * t)));
+        }
+    }
+};
+
+// A converter's output appended to the std::vector<int16_t> at ctx.
+inline void collect(void* ctx, const int16_t* s, int n) {
+    auto& v = *static_cast<std::vector<int16_t>*>(ctx);
+    v.insert(v.end(), s, s + n);
+}
 
 struct Spurs {
     int peak = 0;        // the highest column

@@ -115,11 +115,7 @@ bool Sdlcap::open(const std::string& name, double hz, std::string& error) {
     want.freq = asked > 0 ? asked : static_cast<int>(std::lround(hz));
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    // A buffer of about 10 ms: the board sees a sample soon after it was
-    // taken.
-    int buf = 16;
-    while (buf < 4096 && buf * 100 < want.freq) buf *= 2;
-    want.samples = static_cast<Uint16>(buf);
+    want.samples = static_cast<Uint16>(rcchunk(want.freq));
     want.callback = feed;
     want.userdata = this;
     // The device's rate as it is: SDL converts the format and the channels

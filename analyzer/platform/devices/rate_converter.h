@@ -28,6 +28,15 @@ struct Ratecv {
 // Called with each run of converted samples, in order.
 using Rcsink = void (*)(void* ctx, const int16_t* s, int n);
 
+// The capture callback's buffer at a device rate of rate samples/s: the
+// power of two from 16 up to 4096 that holds about 10 ms, so that the
+// board sees a sample soon after it was taken.
+constexpr int rcchunk(double rate) {
+    int buf = 16;
+    while (buf < 4096 && buf * 100 < rate) buf *= 2;
+    return buf;
+}
+
 // Makes c convert from `from` to `to` samples/s, fed at most chunk samples
 // at a time (the callback's buffer, 1..rcmaxin). The converter runs silence through
 // itself here until its buffers stand at the size that feeding them keeps,

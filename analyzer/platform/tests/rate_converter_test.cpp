@@ -17,32 +17,6 @@ namespace tarvo {
 namespace {
 
 constexpr int points = 1024;
-constexpr double pi = 3.141592653589793;
-
-// The device's side: a tone of hz at rate, half of full scale (the tone
-// feed's default), in the callback's chunks.
-struct Device {
-    double rate, hz;
-    int64_t n = 0;
-    void next(int16_t* s, int len) {
-        for (int i = 0; i < len; ++i, ++n) {
-            const double t = static_cast<double>(n) / rate;
-            s[i] = static_cast<int16_t>(std::lround(0.5 * 32767 * std::sin(2 * pi * hz * t)));
-        }
-    }
-};
-
-void collect(void* ctx, const int16_t* s, int n) {
-    auto& v = *static_cast<std::vector<int16_t>*>(ctx);
-    v.insert(v.end(), s, s + n);
-}
-
-// The callback's chunk: about 10 ms of the device's rate, as capture.cpp asks.
-int chunkof(double rate) {
-    int buf = 16;
-    while (buf < 4096 && buf * 100 < rate) buf *= 2;
-    return buf;
-}
 
 // Device rate x board rate, up and down, the board's extremes among them.
 // The tone lies on a column of the board's spectrum (so that the window
@@ -65,15 +39,15 @@ TEST(RateConverter, PureToneStaysPureFromTheFirstBlock) {
         ASSERT_LT(hz, 0.45 * std::min(c.dev, c.brd));
         Ratecv cv;
         std::string err;
-        const int chunk = chunkof(c.dev);
+        const int chunk = rcchunk(c.dev);
         ASSERT_TRUE(rcopen(cv, c.dev, c.brd, chunk, err)) << err;
         EXPECT_GT(cv.skip, 0);
-        Device d{c.dev, hz};
+        tst::Tone d{c.dev, hz};
         std::vector<int16_t> got, in(static_cast<size_t>(chunk));
         // The first block handed on, and one a whole block later.
         while (got.size() < 3 * points) {
             d.next(in.data(), chunk);
-            ASSERT_TRUE(rcrun(cv, in.data(), chunk, collect, &got));
+            ASSERT_TRUE(rcrun(cv, in.data(), chunk, tst::collect, &got));
         }
         for (int start : {0, 2 * points}) {
             SCOPED_TRACE(start);
@@ -98,21 +72,21 @@ TEST(RateConverter, CountsFollowTheRatesAndPiecesDoNotMatter) {
     };
     for (const Case& c : {Case{48000, 8000}, Case{8000, 44100}, Case{44100, 6000}, Case{96, 32000}}) {
         SCOPED_TRACE(testing::Message() << c.dev << " -> " << c.brd);
-        const int chunk = chunkof(c.dev);
+        const int chunk = rcchunk(c.dev);
         Ratecv a, b;
         std::string err;
         ASSERT_TRUE(rcopen(a, c.dev, c.brd, chunk, err)) << err;
         ASSERT_TRUE(rcopen(b, c.dev, c.brd, chunk, err)) << err;
         const int64_t skip = a.skip;
         const double delay = a.delay;
-        Device d{c.dev, 0.1 * std::min(c.dev, c.brd)};
+        tst::Tone d{c.dev, 0.1 * std::min(c.dev, c.brd)};
         std::vector<int16_t> whole, pieces, in(static_cast<size_t>(chunk));
         const int64_t total = 2000 * static_cast<int64_t>(chunk);
         for (int64_t fed = 0; fed < total; fed += chunk) {
             d.next(in.data(), chunk);
-            ASSERT_TRUE(rcrun(a, in.data(), chunk, collect, &whole));
+            ASSERT_TRUE(rcrun(a, in.data(), chunk, tst::collect, &whole));
             for (int off = 0, len = 1; off < chunk; off += len, len = len * 3 % 37 + 1)
-                ASSERT_TRUE(rcrun(b, in.data() + off, std::min(len, chunk - off), collect, &pieces));
+                ASSERT_TRUE(rcrun(b, in.data() + off, std::min(len, chunk - off), tst::collect, &pieces));
         }
         const double want = static_cast<double>(total) * c.brd / c.dev - static_cast<double>(skip);
         EXPECT_LE(static_cast<double>(whole.size()), want + rcbuf);
@@ -124,7 +98,7 @@ TEST(RateConverter, CountsFollowTheRatesAndPiecesDoNotMatter) {
         rcfree(a);
         rcfree(b);
         EXPECT_EQ(rclag(a), 0.0);
-        EXPECT_FALSE(rcrun(a, in.data(), chunk, collect, &whole));
+        EXPECT_FALSE(rcrun(a, in.data(), chunk, tst::collect, &whole));
     }
 }
 
