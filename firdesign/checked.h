@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "stop.h"
 
@@ -32,10 +33,22 @@ struct Vec {
     }
 };
 
-// num / den in 64-bit float; what names the operation for the stop message.
-inline double checked_div(double num, double den, const char* what)
+// The exchange's arithmetic under --double: quadruple precision (113-bit
+// significand) where the compiler has it, else long double. Barycentric sums
+// over 65 abscissae clustered in narrow bands cancel far beyond what double
+// precision carries.
+#if defined(__SIZEOF_FLOAT128__)
+using Wide = __float128;
+#else
+using Wide = long double;
+#endif
+
+// num / den in T, 64-bit float unless asked; what names the operation for
+// the stop message.
+template <typename T = double>
+T checked_div(std::type_identity_t<T> num, std::type_identity_t<T> den, const char* what)
 {
-    if (den == 0.0) run_time_stop(std::string("division by zero in ") + what);
+    if (den == T(0)) run_time_stop(std::string("division by zero in ") + what);
     return num / den;
 }
 

@@ -38,13 +38,40 @@ struct BasicRequest {
     Real grid_step = 0;              // 0.5 / (16 r), cycles/sample
 };
 
+// What differs between the two precisions beyond the stored arrays.
+template <typename Real>
+struct Precision;
+template <>
+struct Precision<float> {
+    static constexpr const char* name = "single";
+    // The arithmetic of the exchange's barycentric weights, deviation and
+    // interpolant.
+    using Calc = double;
+    // About the spacing of values near 1 (2^-23): a deviation below it is
+    // lost in the grid's desired values.
+    static constexpr double resolution = 1.2e-7;
+    // A sample of the recovery this close to an abscissa takes its ordinate.
+    static constexpr float sample_tolerance = 1.0e-6f;
+};
+template <>
+struct Precision<double> {
+    static constexpr const char* name = "double";
+    // Wide transition bands make the barycentric sums cancel by more than
+    // double precision's 16 digits; the sums run wider, and every value
+    // leaving them is rounded to double.
+    using Calc = Wide;
+    static constexpr double resolution = 2.3e-16;
+    static constexpr double sample_tolerance = 1.0e-9;
+};
+
 template <typename Real>
 struct BasicProblem {
+    using Calc = typename Precision<Real>::Calc;
     double two_pi = 0;
-    Vec<double, max_slots> bary_weight{};   // barycentric weights of the abscissae
-    double deviation = 0;                   // signed while computed, then its magnitude
-    Vec<double, max_slots> abscissa{};      // cos(2 pi f) at the extremal frequencies
-    Vec<double, max_slots> ordinate{};      // interpolant values at the abscissae
+    Vec<Calc, max_slots> bary_weight{};     // barycentric weights of the abscissae
+    Calc deviation = 0;                     // signed while computed, then its magnitude
+    Vec<Calc, max_slots> abscissa{};        // cos(2 pi f) at the extremal frequencies
+    Vec<Calc, max_slots> ordinate{};        // interpolant values at the abscissae
     Vec<Real, max_grid> grid{};             // frequencies, cycles/sample, increasing
     Vec<Real, max_grid> grid_desired{};     // desired value, reformulated
     Vec<Real, max_grid> grid_weight{};      // error weight, reformulated
@@ -60,25 +87,6 @@ using DesignProblem = BasicProblem<float>;
 struct DesignRun {
     int32_t iteration_count = 0;
     Sink* listing_dest = nullptr;   // listing file, or the console for the second listing pass
-};
-
-// What differs between the two precisions beyond the stored arrays.
-template <typename Real>
-struct Precision;
-template <>
-struct Precision<float> {
-    static constexpr const char* name = "single";
-    // About the spacing of values near 1 (2^-23): a deviation below it is
-    // lost in the grid's desired values.
-    static constexpr double resolution = 1.2e-7;
-    // A sample of the recovery this close to an abscissa takes its ordinate.
-    static constexpr float sample_tolerance = 1.0e-6f;
-};
-template <>
-struct Precision<double> {
-    static constexpr const char* name = "double";
-    static constexpr double resolution = 2.3e-16;
-    static constexpr double sample_tolerance = 1.0e-9;
 };
 
 // Dialogue and grid.
@@ -120,9 +128,9 @@ std::string grid_fault(const BasicRequest<Real>& rq, const BasicProblem<Real>& p
 
 // Exchange.
 template <typename Real>
-double bary_coef(const BasicProblem<Real>& pb, int32_t k, int32_t n, int32_t m);
+typename Precision<Real>::Calc bary_coef(const BasicProblem<Real>& pb, int32_t k, int32_t n, int32_t m);
 template <typename Real>
-double interp_at(const BasicProblem<Real>& pb, int32_t k, int32_t n);
+typename Precision<Real>::Calc interp_at(const BasicProblem<Real>& pb, int32_t k, int32_t n);
 template <typename Real>
 Real weighted_error(const BasicProblem<Real>& pb, int32_t l);
 void report_no_convergence(DesignRun& run);

@@ -222,37 +222,40 @@ std::string deviation_line<double>(double deviation)
 }
 
 template <typename Real>
-double bary_coef(const BasicProblem<Real>& pb, int32_t k, int32_t n, int32_t m)
+typename Precision<Real>::Calc bary_coef(const BasicProblem<Real>& pb, int32_t k, int32_t n, int32_t m)
 {
-    double d = 1.0;
-    const double q = pb.abscissa[k];
+    using Calc = typename Precision<Real>::Calc;
+    Calc d = 1;
+    const Calc q = pb.abscissa[k];
     for (int32_t p = 1; p <= m; ++p) {
         for (int32_t i = p; i <= n; i += m) {
-            if (i != k) d = 2.0 * d * (q - pb.abscissa[i]);
+            if (i != k) d = 2 * d * (q - pb.abscissa[i]);
         }
     }
-    return checked_div(1.0, d, "the barycentric weights (two equal extremal frequencies)");
+    return checked_div<Calc>(1, d, "the barycentric weights (two equal extremal frequencies)");
 }
 
 template <typename Real>
-double interp_at(const BasicProblem<Real>& pb, int32_t k, int32_t n)
+typename Precision<Real>::Calc interp_at(const BasicProblem<Real>& pb, int32_t k, int32_t n)
 {
-    const double x = std::cos(pb.two_pi * pb.grid[k]);
-    double num = 0;
-    double den = 0;
+    using Calc = typename Precision<Real>::Calc;
+    const Calc x = std::cos(pb.two_pi * pb.grid[k]);
+    Calc num = 0;
+    Calc den = 0;
     for (int32_t i = 1; i <= n; ++i) {
-        const double c = checked_div(pb.bary_weight[i], x - pb.abscissa[i], "the interpolant");
+        const Calc c = checked_div<Calc>(pb.bary_weight[i], x - pb.abscissa[i], "the interpolant");
         den += c;
         num += c * pb.ordinate[i];
     }
-    if (den == 0.0) {
+    if (den == 0) {
         // The barycentric terms cancel: the extremals have crowded together,
         // mostly as the deviation fell far below the grid's precision.
+        const double deviation = std::fabs(double(pb.deviation));
         char dev[32];
-        std::snprintf(dev, sizeof dev, "%.1E", std::fabs(pb.deviation));
+        std::snprintf(dev, sizeof dev, "%.1E", deviation);
         const char* advice = ": use fewer taps or narrower transition bands";
         const std::string precision = Precision<Real>::name;
-        if (std::fabs(pb.deviation) < Precision<Real>::resolution) {
+        if (deviation < Precision<Real>::resolution) {
             run_time_stop(std::string("the deviation has fallen to ") + dev + ", below what " + precision +
                           " precision resolves, and the exchange cannot go on" + advice);
         }
@@ -281,6 +284,7 @@ void report_no_convergence(DesignRun& run)
 template <typename Real>
 void exchange(BasicProblem<Real>& pb, DesignRun& run, Sink& console)
 {
+    using Calc = typename Precision<Real>::Calc;
     const int32_t r = pb.term_count;
     const int32_t nz = r + 1;
     const int32_t nzz = r + 2;
@@ -298,18 +302,18 @@ void exchange(BasicProblem<Real>& pb, DesignRun& run, Sink& console)
         const int32_t stride = (r - 1) / 15 + 1;
         for (int32_t j = 1; j <= nz; ++j) pb.bary_weight[j] = bary_coef(pb, j, nz, stride);
 
-        double num = 0;
-        double den = 0;
+        Calc num = 0;
+        Calc den = 0;
         int32_t s = 1;
         for (int32_t j = 1; j <= nz; ++j) {
             const int32_t g = pb.ext_index[j];
             num += pb.bary_weight[j] * pb.grid_desired[g];
-            den += s * checked_div(pb.bary_weight[j], pb.grid_weight[g], "the deviation (zero weight)");
+            den += s * checked_div<Calc>(pb.bary_weight[j], pb.grid_weight[g], "the deviation (zero weight)");
             s = -s;
         }
-        pb.deviation = checked_div(num, den, "the deviation");
+        pb.deviation = checked_div<Calc>(num, den, "the deviation");
 
-        const std::string line = deviation_line<Real>(pb.deviation);
+        const std::string line = deviation_line<Real>(double(pb.deviation));
         write_record(*run.listing_dest, line);
         write_record(console, line);
 
@@ -333,8 +337,8 @@ void exchange(BasicProblem<Real>& pb, DesignRun& run, Sink& console)
 }
 
 #define FIRDESIGN_EXCHANGE(Real)                                                       \
-    template double bary_coef(const BasicProblem<Real>&, int32_t, int32_t, int32_t);   \
-    template double interp_at(const BasicProblem<Real>&, int32_t, int32_t);            \
+    template Precision<Real>::Calc bary_coef(const BasicProblem<Real>&, int32_t, int32_t, int32_t); \
+    template Precision<Real>::Calc interp_at(const BasicProblem<Real>&, int32_t, int32_t);          \
     template Real weighted_error(const BasicProblem<Real>&, int32_t);                  \
     template void exchange(BasicProblem<Real>&, DesignRun&, Sink&);
 FIRDESIGN_EXCHANGE(float)

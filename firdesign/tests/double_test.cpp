@@ -46,20 +46,36 @@ const ScipyRef& reference(const std::string& name)
 
 TEST(DoublePrecision, ReachesScipysDeviationWhereSinglePrecisionFails)
 {
-    // Each of these single precision refuses or flags; 64 taps of 0 .1 .3 .5
-    // and 128 of 0 .02 .132 .5 are below, beyond double precision too.
-    for (const char* name : {"lowpass60", "lowpass50", "highpass61", "lowpass96", "highpass101", "hilbert128",
-                             "hilbert128_02", "differentiator127", "inverting32", "scipy_hilbert11",
-                             "scipy_lowpass12", "scipy_highpass21"}) {
-        SCOPED_TRACE(name);
-        const ScipyRef& ref = reference(name);
+    // Each of these single precision refuses or flags. SciPy's taps reach
+    // the optimum, and the listing matches them, except in the wide
+    // transition bands of 64 taps of 0 .1 .3 .5 and 128 of 0 .02 .132 .5:
+    // there SciPy's taps, lost in double precision's rounding, miss the
+    // optimum ten and ten thousand times over, and the listing must come
+    // out far below them.
+    struct Case {
+        const char* name;
+        bool scipy_optimal;
+    } const cases[] = {
+        {"lowpass60", true},       {"lowpass50", true},        {"highpass61", true},
+        {"lowpass96", true},       {"highpass101", true},      {"hilbert128", true},
+        {"hilbert128_02", true},   {"differentiator127", true}, {"inverting32", true},
+        {"scipy_hilbert11", true}, {"scipy_lowpass12", true},  {"scipy_highpass21", true},
+        {"lowpass64", false},      {"lowpass128", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScipyRef& ref = reference(c.name);
         const Outcome run = run_firdesign(ref.input, {}, {}, {"--double"});
         EXPECT_EQ(run.status, 0) << run.errors;
         EXPECT_EQ(run.errors, "");
         // No note: the taps, computed and as written, reach the listing within 1 %.
         EXPECT_EQ(run.listing.find("***the taps"), std::string::npos) << run.console;
         const double listed = listed_deviation(run.listing);
-        EXPECT_NEAR(listed, ref.deviation, 0.01 * ref.deviation);
+        if (c.scipy_optimal) {
+            EXPECT_NEAR(listed, ref.deviation, 0.01 * ref.deviation);
+        } else {
+            EXPECT_LT(listed, 0.2 * ref.deviation);
+        }
         // And the listing is the optimum: r + 1 alternations at the listed
         // level. (Between the grid points, narrow ripples beside a band edge
         // rise up to 12 % above it, SciPy's as much.)
@@ -71,22 +87,19 @@ TEST(DoublePrecision, ReachesScipysDeviationWhereSinglePrecisionFails)
 
 TEST(DoublePrecision, SaysWhereDoublePrecisionFailsToo)
 {
-    // 64 taps: the taps reach SciPy's deviation (its taps are these), but the
-    // exchange lists a tenth of it, which double precision cannot realise.
-    const ScipyRef& lowpass64 = reference("lowpass64");
-    const Outcome run = run_firdesign(lowpass64.input, {}, {}, {"--double"});
+    // 100 taps of 0 .2 .4 .5: the optimum lies at the rounding of double
+    // precision's desired values, which no taps in double reach.
+    const Outcome run = run_firdesign("100,1,2\n0 .2 .4 .5\n1 0\n1 1\n", {}, {}, {"--double"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.console.find("\nDouble precision cannot carry this design: use fewer taps,\n"), std::string::npos)
         << run.console;
-    const double reached = std::stod(run.console.substr(run.console.find("weighted error of") + 17));
-    EXPECT_NEAR(reached, lowpass64.deviation, 0.01 * lowpass64.deviation);
+    EXPECT_LT(listed_deviation(run.listing), 2.3e-16);
 
-    // 128 taps from .02 to .132: the first deviation is far below what double resolves.
-    const Outcome stop = run_firdesign(reference("lowpass128").input, {}, {}, {"--double"});
+    // 128 taps from .01 to .45: the deviation falls beyond what double resolves.
+    const Outcome stop = run_firdesign("128,1,2\n0 .01 .45 .5\n1 0\n1 1\n", {}, {}, {"--double"});
     EXPECT_EQ(stop.status, 1);
-    EXPECT_TRUE(stop.errors.starts_with("firdesign: the deviation has fallen to 2.7E-30, below what double "
-                                        "precision resolves"))
-        << stop.errors;
+    EXPECT_TRUE(stop.errors.starts_with("firdesign: the deviation has fallen to ")) << stop.errors;
+    EXPECT_NE(stop.errors.find(", below what double precision resolves"), std::string::npos) << stop.errors;
 }
 
 TEST(DoublePrecision, ResponseFileHoldsEveryDigit)
