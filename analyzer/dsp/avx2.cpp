@@ -48,6 +48,19 @@ using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
 [[gnu::always_inline]] inline v16 dot(v16 a, v16 w) {
     return _mm256_add_epi32(_mm256_madd_epi16(a, w), _mm256_set1_epi32(16384));
 }
+// The same plus 2^15, for pairs of doubled parts.
+[[gnu::always_inline]] inline v16 dot2(v16 a, v16 w) {
+    return _mm256_add_epi32(_mm256_madd_epi16(a, w), _mm256_set1_epi32(32768));
+}
+// The high 16 bits of the 32-bit lanes of lo, then of hi, in each 128-bit
+// half (packs order); the shift leaves nothing for the pack to saturate.
+[[gnu::always_inline]] inline v16 highs(v16 lo, v16 hi) {
+    return _mm256_packs_epi32(_mm256_srai_epi32(lo, 16), _mm256_srai_epi32(hi, 16));
+}
+// Here highs() is a shift and pack as in cmul(), and cmul2() would only
+// keep more values live in the 16 registers (6 % slower at 1024 points):
+// the paired stages keep to cmul().
+constexpr bool kHighs = false;
 
 }  // namespace
 

@@ -46,6 +46,14 @@ using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
 }
 // 2^14 + the madd of the 16-bit pairs, in one instruction.
 [[gnu::always_inline]] inline v16 dot(v16 a, v16 w) { return _mm256_dpwssd_epi32(_mm256_set1_epi32(16384), a, w); }
+// The paired stages' second butterflies go through cmul2(), on highs().
+constexpr bool kHighs = true;
+[[gnu::always_inline]] inline v16 dot2(v16 a, v16 w) { return _mm256_dpwssd_epi32(_mm256_set1_epi32(32768), a, w); }
+// The high 16 bits of the 32-bit lanes of lo, then of hi, in each 128-bit
+// half (the order of packs), in one two-source word permute.
+[[gnu::always_inline]] inline v16 highs(v16 lo, v16 hi) {
+    return _mm256_permutex2var_epi16(lo, _mm256_setr_epi16(1, 3, 5, 7, 17, 19, 21, 23, 9, 11, 13, 15, 25, 27, 29, 31), hi);
+}
 
 }  // namespace
 

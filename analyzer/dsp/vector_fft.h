@@ -2,8 +2,11 @@
 // files; each includes it inside its own target region and namespace
 // tarvo::detail, after defining its primitives on v16 (__m256i, 16 signed
 // 16-bit lanes): load, store, hadd, hsub (h() lane by lane), reverse (the 16
-// lanes in reverse order), reversez (the same with lane 15 zero) and dot
-// (madd of 16-bit pairs into 32-bit sums, plus 2^14, the rounding of r15).
+// lanes in reverse order), reversez (the same with lane 15 zero), dot
+// (madd of 16-bit pairs into 32-bit sums, plus 2^14, the rounding of r15),
+// dot2 (the same plus 2^15), highs (the high halves of two vectors of 32-bit
+// sums, in the lane order of packs) and kHighs (true where highs is one
+// instruction, so that the paired stages take cmul2).
 // Include <cstddef> and <cstring> before the target region.
 //
 // The transform runs in two phases. The first stages build sub-transforms
@@ -26,6 +29,25 @@ struct Twiddle {
     v16 csl, csh;  // (c, s): c br + s bi, for the lanes of unpacklo and of unpackhi
     v16 scl, sch;  // (-s, c): c bi - s br
 };
+
+// Twice h(a + b) and h(a - b): the wrapped sum or difference with its low
+// bit cleared, -32768 .. 32766, for the inputs of cmul2().
+[[gnu::always_inline]] inline v16 hadd2(v16 a, v16 b) {
+    return _mm256_and_si256(_mm256_add_epi16(a, b), _mm256_set1_epi16(-2));
+}
+[[gnu::always_inline]] inline v16 hsub2(v16 a, v16 b) {
+    return _mm256_and_si256(_mm256_sub_epi16(a, b), _mm256_set1_epi16(-2));
+}
+
+// cmul() on twice br and bi (from hadd2 and hsub2): dot2() gives
+// 2 (c br + s bi) + 2^15 = 2 (p + 2^14), below 2^30.5 in magnitude, whose
+// high 16 bits are the low 16 bits of (p + 2^14) >> 15, r15(p) itself;
+// highs() takes them in lane order, with no shift.
+[[gnu::always_inline]] inline void cmul2(v16 br2, v16 bi2, const Twiddle& w, v16& t1, v16& t2) {
+    const v16 lo = _mm256_unpacklo_epi16(br2, bi2), hi = _mm256_unpackhi_epi16(br2, bi2);
+    t1 = highs(dot2(lo, w.csl), dot2(hi, w.csh));
+    t2 = highs(dot2(lo, w.scl), dot2(hi, w.sch));
+}
 
 // t1 = r15(c br + s bi), t2 = r15(c bi - s br) in all 16 lanes. The products
 // are summed exactly in 32 bits by dot() (which adds 2^14), shifted, and
@@ -505,15 +527,26 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
                 const v16 bi = reverse(load(q3 + at));
                 v16 t1, t2;
                 cmul(br, bi, w1, t1, t2);
-                o[k][0] = hadd(ar, t1);
-                o[k][1] = hsub(ar, t1);
-                o[k][2] = hsub(t2, ai);
-                o[k][3] = hadd(ai, t2);
+                if (k == 0 || !kHighs) {
+                    o[k][0] = hadd(ar, t1);
+                    o[k][1] = hsub(ar, t1);
+                    o[k][2] = hsub(t2, ai);
+                    o[k][3] = hadd(ai, t2);
+                } else {
+                    // B's outputs only enter cmul2(), doubled.
+                    o[k][0] = hadd2(ar, t1);
+                    o[k][1] = hsub2(ar, t1);
+                    o[k][2] = hsub2(t2, ai);
+                    o[k][3] = hadd2(ai, t2);
+                }
             }
             // Stage 2n, butterfly i: (A[i], A[n - i]) and (B[i], B[n - i]).
             {
                 v16 t1, t2;
-                cmul(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
+                if constexpr (kHighs)
+                    cmul2(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
+                else
+                    cmul(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
                 put(q0, hadd(o[0][0], t1));
                 putrev(q3, hsub(o[0][0], t1));
                 put(q0 + nn, hsub(t2, o[0][3]));
@@ -523,7 +556,10 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
             // B[n/2 + i]), lanes running down.
             {
                 v16 t1, t2;
-                cmul(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
+                if constexpr (kHighs)
+                    cmul2(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
+                else
+                    cmul(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
                 putrev(q1, hadd(o[0][1], t1));
                 put(q2, hsub(o[0][1], t1));
                 putrev(q1 + nn, hsub(t2, o[0][2]));
