@@ -68,63 +68,93 @@ constexpr bool kHighs = false;
 
 namespace {
 
-// The log table as 16 vectors of 16 bytes (entries fit in 7 bits), row h
-// holding entries 16 h .. 16 h + 15 in both 128-bit halves.
-struct LogRows {
-    v16 row[16];
+// The height from a float of q: its exponent and the top seven bits of its
+// mantissa, x, the bits after the leading one (zeros below when q has
+// fewer than eight bits). Let b be the bit length of q. For q >= 16,
+// height() takes m = q >> s of k + 1 = b - s bits, k = 4 + (b - 1) mod 4
+// (4..7), so s + k = b - 1. The table loses 12 per octave: logt[m] =
+// 12 (7 - k) + logt[128 + xm], xm being x with the low 7 - k bits cleared
+// (the bits m has), for every m of 16..127 but 35, 70 and 111, which stand
+// one above. So each row of eight, 128 + 8 c .. 128 + 8 c + 7, is A[c] =
+// logt[128 + 8 c] down to A[c] - 1 from a point th[c] on, where octave 7
+// has one th and octaves 5 and 6 another (later in rows 1 and 11, for
+// those three); octave 4 has xm = 8 c and no step. With fine = xm & 7:
+//   height = 28 + 12 (b - 2) + 12 - A[c] + [fine >= th[c]].
+// The same holds for 2 <= q < 16 (fine 0; checked over all of them) and
+// for q < 2 with b taken as 2.
+//
+// The kernel forms, per byte lane, Y = b - 2 (0 for q < 2) and the sum
+// 8 (12 - A[c]) + 8 - th[c] + fine, whose bit 3 carries exactly when
+// fine >= th[c], so that height = (96 Y + sum) >> 3 + 28. Bit 1 of Y picks
+// the row of th (octaves 7 and 4 against 5 and 6), Y mod 4 the mask of
+// fine, each by a shuffle of 16 bytes.
+struct LogFine {
+    v16 mask;  // by Y mod 4: 0x78 (c) and the bits of fine that m has
+    v16 v[2];  // v[g][c] = 8 (12 - A[c]) + 8 - th[c] - 8 c, mod 256
 };
 
-[[gnu::noinline]] LogRows makerows() {
-    LogRows r{};
-    alignas(32) int8_t b[32];
-    for (int h = 0; h < 16; ++h) {
-        for (int j = 0; j < 32; ++j) b[j] = static_cast<int8_t>(tables().logt[16 * h + j % 16]);
-        r.row[h] = _mm256_load_si256(reinterpret_cast<const v16*>(b));
+[[gnu::noinline]] LogFine makefine() {
+    const int16_t* lt = tables().logt;
+    LogFine r{};
+    alignas(32) int8_t b[3][32];
+    for (int i = 0; i < 32; ++i) {
+        // Y mod 4 is 0, 1, 2, 3 in octaves 5, 6, 7, 4.
+        static constexpr int8_t fine[4] = {0x04, 0x06, 0x07, 0x00};
+        b[0][i] = static_cast<int8_t>(0x78 | fine[i % 4]);
+        const int c = i % 16, a = lt[128 + 8 * c];
+        int th7 = 8, th6 = 8;
+        for (int f = 7; f >= 1; --f)
+            if (lt[128 + 8 * c + f] != a) th7 = f;
+        for (int f = 6; f >= 2; f -= 2)
+            if (lt[64 + 4 * c + f / 2] - 12 != a) th6 = f;
+        b[1][i] = static_cast<int8_t>(8 * (lt[128] - a) + 8 - th6 - 8 * c);
+        b[2][i] = static_cast<int8_t>(8 * (lt[128] - a) + 8 - th7 - 8 * c);
     }
+    r.mask = _mm256_load_si256(reinterpret_cast<const v16*>(b[0]));
+    r.v[0] = _mm256_load_si256(reinterpret_cast<const v16*>(b[1]));
+    r.v[1] = _mm256_load_si256(reinterpret_cast<const v16*>(b[2]));
     return r;
 }
 
-[[gnu::always_inline]] inline const LogRows& logrows() {
-    static const LogRows lr = makerows();
-    return lr;
+[[gnu::always_inline]] inline const LogFine& logfine() {
+    static const LogFine t = makefine();
+    return t;
 }
 
-// Rows h .. h + len - 1 of the log table for 32 byte lanes: a 16-entry
-// shuffle per row on the low nibble lo, the row picked by the high nibble
-// of m one bit at a time (blendv tests bit 7 of each byte, so the bit is
-// shifted up to it). Depth first, to keep few values live.
-template <int len>
-[[gnu::always_inline]] inline v16 pick(v16 m, v16 lo, const v16* row) {
-    if constexpr (len == 1) {
-        return _mm256_shuffle_epi8(_mm256_load_si256(row), lo);
-    } else {
-        constexpr int bit = len == 16 ? 7 : len == 8 ? 6 : len == 4 ? 5 : 4;
-        const v16 a = pick<len / 2>(m, lo, row), b = pick<len / 2>(m, lo, row + len / 2);
-        return _mm256_blendv_epi8(a, b, _mm256_slli_epi16(m, 7 - bit));
-    }
+// The float's bits of q with exponent e = 126 + b and the top mantissa
+// bits those of q, not rounded, shifted down by 16 to 128 e + x. q >> 8 and
+// q & 0xFFFF convert exactly (below 2^24); the first, its exponent raised
+// by 8, is floor(q / 256) 256, whose top eight bits are q's for q >= 2^16,
+// where the other is smaller, and which is at most q itself for q < 2^16,
+// where the other is q. Positive floats order like their bits, so the
+// larger is the one wanted. q = 0 gives e = 8, read as b = 2 by Y below.
+[[gnu::always_inline]] inline v16 floatbits(v16 q) {
+    const v16 hi = _mm256_add_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(_mm256_srli_epi32(q, 8))),
+                                    _mm256_set1_epi32(8 << 23));
+    const v16 lo = _mm256_castps_si256(_mm256_cvtepi32_ps(_mm256_and_si256(q, _mm256_set1_epi32(0xFFFF))));
+    return _mm256_srli_epi32(_mm256_max_epi32(hi, lo), 16);
 }
 
-// logt[m] for 32 byte lanes m.
-[[gnu::always_inline]] inline v16 lookup(v16 m, const LogRows& t) {
-    return pick<16>(m, _mm256_and_si256(m, _mm256_set1_epi8(0x0F)), t.row);
-}
-
-// The shift s of height() for 8 unsigned 32-bit sums: the smallest of
-// 0, 4, .., 24 that brings q below 256. With y = q >> 8 (below 2^24, so
-// exact as a float), s = 4 ceil(bitlength(y) / 4), the bit length read from
-// the float's exponent e: bitlength(y) = e - 126 for y >= 1 (e >= 127), so
-// s = (e - 123) rounded down to a multiple of 4; y = 0 has e = 0, which
-// gives a negative value there, raised to 0.
-[[gnu::always_inline]] inline v16 shift(v16 q) {
-    const v16 y = _mm256_srli_epi32(q, 8);
-    const v16 expo = _mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(y)), 23);
-    const v16 s = _mm256_and_si256(_mm256_sub_epi32(expo, _mm256_set1_epi32(123)), _mm256_set1_epi32(~3));
-    return _mm256_max_epi32(s, _mm256_setzero_si256());
-}
-
-// E = 112 + 12 s in 16-bit lanes.
-[[gnu::always_inline]] inline v16 base(v16 s) {
-    return _mm256_add_epi16(_mm256_set1_epi16(112), _mm256_add_epi16(_mm256_slli_epi16(s, 3), _mm256_slli_epi16(s, 2)));
+// Heights of 32 sums from their words w = 128 e + x (wa, wb as packed from
+// bins 0..7, 8..15 and 16..23, 24..31), in the lane order of wa and wb.
+[[gnu::always_inline]] inline void heights(v16 wa, v16 wb, const LogFine& t, v16& ha, v16& hb) {
+    // Y = e - 128 = b - 2 with unsigned saturation: 0 for q < 2 (e = 127 or
+    // 8), at most 30, so bit 7 is clear for the shuffle below.
+    const v16 y = _mm256_subs_epu8(_mm256_packus_epi16(_mm256_srli_epi16(wa, 7), _mm256_srli_epi16(wb, 7)),
+                                   _mm256_set1_epi8(static_cast<char>(0x80)));
+    const v16 low = _mm256_set1_epi16(0xFF);
+    const v16 x = _mm256_packus_epi16(_mm256_and_si256(wa, low), _mm256_and_si256(wb, low));
+    const v16 c = _mm256_and_si256(_mm256_srli_epi16(x, 3), _mm256_set1_epi8(15));
+    const v16 xm = _mm256_and_si256(x, _mm256_shuffle_epi8(t.mask, y));  // 8 c + fine
+    const v16 v = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.v[0], c), _mm256_shuffle_epi8(t.v[1], c),
+                                     _mm256_slli_epi16(y, 6));
+    // 8 (12 - A[c]) + 8 - th + fine, 0..110, below Y in each word: one
+    // multiply-add gives 96 Y + that sum.
+    const v16 vx = _mm256_add_epi8(v, xm);
+    const v16 k = _mm256_set1_epi16(96 << 8 | 1);
+    const v16 e28 = _mm256_set1_epi16(28);
+    ha = _mm256_add_epi16(_mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(vx, y), k), 3), e28);
+    hb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(vx, y), k), 3), e28);
 }
 
 // Powers of bins k .. k + 15 from the (re, im) vectors of those bins with
@@ -186,7 +216,7 @@ void pwrav(Dsp& d, int16_t* block) {
     int16_t* x = d.x;
     const auto [p, o1, o2] = nextslot(d);
     const bool avg = d.avg == 1;
-    const LogRows& rows = logrows();
+    const LogFine& fine = logfine();
     x[hn] = block[hn];  // the one entry no group reads
 
     for (int k0 = 0; k0 < hn; k0 += 32) {
@@ -204,21 +234,12 @@ void pwrav(Dsp& d, int16_t* block) {
             store32(p + k0 + 8 * j, q[j]);
             if (avg) q[j] = _mm256_add_epi32(_mm256_add_epi32(q[j], load32(o1 + k0 + 8 * j)), load32(o2 + k0 + 8 * j));
         }
-        v16 s[4], m[4];
-#pragma GCC unroll 4
-        for (int j = 0; j < 4; ++j) {
-            s[j] = shift(q[j]);
-            m[j] = _mm256_srlv_epi32(q[j], s[j]);  // 0..255
-        }
-        // Packing interleaves 128-bit halves: 16-bit lanes of ma and sa hold
-        // bins 0..3, 8..11 | 4..7, 12..15, those of mb and sb the next 16 the
-        // same way, and the bytes of m8 both in turn.
-        const v16 ma = _mm256_packus_epi32(m[0], m[1]), mb = _mm256_packus_epi32(m[2], m[3]);
-        const v16 t8 = lookup(_mm256_packus_epi16(ma, mb), rows);
-        const v16 zero = _mm256_setzero_si256();
-        const v16 sa = _mm256_packs_epi32(s[0], s[1]), sb = _mm256_packs_epi32(s[2], s[3]);
-        const v16 ha = _mm256_sub_epi16(base(sa), _mm256_unpacklo_epi8(t8, zero));
-        const v16 hb = _mm256_sub_epi16(base(sb), _mm256_unpackhi_epi8(t8, zero));
+        // Packing interleaves 128-bit halves: 16-bit lanes of wa hold bins
+        // 0..3, 8..11 | 4..7, 12..15, those of wb the next 16 the same way.
+        const v16 wa = _mm256_packus_epi32(floatbits(q[0]), floatbits(q[1]));
+        const v16 wb = _mm256_packus_epi32(floatbits(q[2]), floatbits(q[3]));
+        v16 ha, hb;
+        heights(wa, wb, fine, ha, hb);
         store(block + k0, _mm256_permute4x64_epi64(ha, 0xD8));
         store(block + k0 + 16, _mm256_permute4x64_epi64(hb, 0xD8));
     }

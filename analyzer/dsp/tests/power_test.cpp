@@ -156,6 +156,40 @@ TEST_P(Power, AveragingRisesOverThreeFrames) {
     EXPECT_EQ(b, h[0]);
 }
 
+// The vector paths read the height from a float of the sum, its exponent
+// and top mantissa bits, not by the shift and table: every sum that can
+// differ from another in its height or in that reading, compared with
+// height(). The sums come in through the history, averaging on and the
+// block zero: each is one stored frame's power plus two zeros. Every sum
+// below 2^18, and above that every bit length with every top eight bits
+// over lower bits that are zero, all ones (where rounding of a float would
+// carry), alternating, and random.
+TEST_P(Power, EverySumClassGivesTheHeightOfTheTable) {
+    std::vector<uint32_t> qs;
+    for (uint32_t q = 0; q < 1u << 18; ++q) qs.push_back(q);
+    std::mt19937 gen(24);
+    for (int b = 19; b <= 32; ++b) {
+        const uint64_t below = (uint64_t{1} << (b - 8)) - 1;
+        for (uint64_t top = 128; top < 256; ++top)
+            for (uint64_t low : {uint64_t{0}, below, below & 0x55555555u, below & 0xAAAAAAAAu, below & gen(),
+                                 below & gen(), below & gen(), below & gen()})
+                qs.push_back(static_cast<uint32_t>(top << (b - 8) | low));
+    }
+    auto d = make({1024, 10}, 1);
+    std::vector<int16_t> blk(1024);
+    for (size_t i0 = 0; i0 < qs.size(); i0 += 512) {
+        // pwrlog writes the next slot with zeros and sums all three.
+        const int next = d->slot == 2 ? 0 : d->slot + 1;
+        for (int j = 0; j < 3; ++j) std::fill(d->hist[j], d->hist[j] + 512, 0u);
+        const int held = next == 2 ? 0 : next + 1;
+        for (size_t i = i0; i < std::min(qs.size(), i0 + 512); ++i) d->hist[held][i - i0] = qs[i];
+        std::fill(blk.begin(), blk.end(), int16_t{0});
+        pwrlog(*d, blk.data());
+        for (size_t i = i0; i < std::min(qs.size(), i0 + 512); ++i)
+            ASSERT_EQ(blk[i - i0], height(qs[i])) << "Q = " << qs[i];
+    }
+}
+
 // A cosine of amplitude 16000 in bin 37, unwindowed: X[37] ~ 8000, height 327.
 TEST_P(Power, FullScaleCosineHeight) {
     auto d = make({1024, 10}, 2);
