@@ -90,7 +90,7 @@ namespace {
 // fine, each by a shuffle of 16 bytes.
 struct LogFine {
     v16 mask;  // by Y mod 4: 0x78 (c) and the bits of fine that m has
-    v16 v[2];  // v[g][c] = 8 (12 - A[c]) + 8 - th[c] - 8 c, mod 256
+    v16 v[2];  // v[g][c] = 32 + 8 (12 - A[c]) + 8 - th[c] - 8 c, mod 256
 };
 
 [[gnu::noinline]] LogFine makefine() {
@@ -107,8 +107,8 @@ struct LogFine {
             if (lt[128 + 8 * c + f] != a) th7 = f;
         for (int f = 6; f >= 2; f -= 2)
             if (lt[64 + 4 * c + f / 2] - 12 != a) th6 = f;
-        b[1][i] = static_cast<int8_t>(8 * (lt[128] - a) + 8 - th6 - 8 * c);
-        b[2][i] = static_cast<int8_t>(8 * (lt[128] - a) + 8 - th7 - 8 * c);
+        b[1][i] = static_cast<int8_t>(32 + 8 * (lt[128] - a) + 8 - th6 - 8 * c);
+        b[2][i] = static_cast<int8_t>(32 + 8 * (lt[128] - a) + 8 - th7 - 8 * c);
     }
     r.mask = _mm256_load_si256(reinterpret_cast<const v16*>(b[0]));
     r.v[0] = _mm256_load_si256(reinterpret_cast<const v16*>(b[1]));
@@ -148,13 +148,14 @@ struct LogFine {
     const v16 xm = _mm256_and_si256(x, _mm256_shuffle_epi8(t.mask, y));  // 8 c + fine
     const v16 v = _mm256_blendv_epi8(_mm256_shuffle_epi8(t.v[0], c), _mm256_shuffle_epi8(t.v[1], c),
                                      _mm256_slli_epi16(y, 6));
-    // 8 (12 - A[c]) + 8 - th + fine, 0..110, below Y in each word: one
-    // multiply-add gives 96 Y + that sum.
+    // 32 + 8 (12 - A[c]) + 8 - th + fine, 32..142, below Y + 2 in each
+    // word: one multiply-add gives 96 Y + that sum + 192, 8 (28 + 12 Y) and
+    // the step's carry.
     const v16 vx = _mm256_add_epi8(v, xm);
     const v16 k = _mm256_set1_epi16(96 << 8 | 1);
-    const v16 e28 = _mm256_set1_epi16(28);
-    ha = _mm256_add_epi16(_mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(vx, y), k), 3), e28);
-    hb = _mm256_add_epi16(_mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(vx, y), k), 3), e28);
+    const v16 y2 = _mm256_add_epi8(y, _mm256_set1_epi8(2));
+    ha = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(vx, y2), k), 3);
+    hb = _mm256_srli_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(vx, y2), k), 3);
 }
 
 // Powers of bins k .. k + 15 from the (re, im) vectors of those bins with
