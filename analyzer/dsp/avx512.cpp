@@ -63,32 +63,44 @@ namespace {
 
 using v32 = __m512i;  // 32 signed 16-bit lanes, 16 32-bit lanes or 64 bytes
 
-// The log table as four vectors of 64 bytes (entries fit in 7 bits):
-// quarter j holds entries 64 j .. 64 j + 63. pick0 and pick1 gather the
-// (re, im) pairs of bins 0..15 and 16..31 of a group from its two vectors
-// re and up (see pwr512): lane 2 j takes re lane j, lane 2 j + 1 up lane
-// 31 - j, which is index 32 + 31 - j of the pair.
+// The rising part of the height, 112 - logt[m] (28..112), as four vectors
+// of 64 bytes: quarter j holds m = 64 j .. 64 j + 63. pick0 and pick1
+// gather the (re, im) pairs of bins 0..15 and 16..31 of a group from its
+// two vectors re and up (see group): lane 2 j takes re lane j, lane
+// 2 j + 1 up lane (32 - j) mod 32, which is index 32 + that of the pair. low and
+// high pack the bytes m and s of 16 + 16 sums (byte 0 of each 32-bit lane
+// of the pair of vectors) into the 16-bit lanes of one vector, m in the
+// low byte from low, s in the high byte from high; the other byte of each
+// comes from byte 1 of lane 0, always 0.
 struct LogTable {
     v32 quarter[4];
     v32 pick0, pick1;
+    v32 low, high;
 };
 
 [[gnu::noinline]] LogTable maketable() {
     LogTable r{};
     alignas(64) int8_t b[64];
     for (int j = 0; j < 4; ++j) {
-        for (int i = 0; i < 64; ++i) b[i] = static_cast<int8_t>(tables().logt[64 * j + i]);
+        for (int i = 0; i < 64; ++i) b[i] = static_cast<int8_t>(112 - tables().logt[64 * j + i]);
         r.quarter[j] = _mm512_load_si512(b);
     }
     alignas(64) int16_t i0[32], i1[32];
     for (int j = 0; j < 16; ++j) {
         i0[2 * j] = static_cast<int16_t>(j);
-        i0[2 * j + 1] = static_cast<int16_t>(63 - j);
+        i0[2 * j + 1] = static_cast<int16_t>(32 + ((32 - j) & 31));
         i1[2 * j] = static_cast<int16_t>(16 + j);
-        i1[2 * j + 1] = static_cast<int16_t>(47 - j);
+        i1[2 * j + 1] = static_cast<int16_t>(48 - j);
     }
     r.pick0 = _mm512_load_si512(i0);
     r.pick1 = _mm512_load_si512(i1);
+    alignas(64) int8_t lo[64], hi[64];
+    for (int j = 0; j < 32; ++j) {
+        lo[2 * j] = hi[2 * j + 1] = static_cast<int8_t>(4 * j);  // lane j of the pair: byte 4 j of 128
+        lo[2 * j + 1] = hi[2 * j] = 1;
+    }
+    r.low = _mm512_load_si512(lo);
+    r.high = _mm512_load_si512(hi);
     return r;
 }
 
@@ -97,12 +109,17 @@ struct LogTable {
     return t;
 }
 
-// logt[m] for the byte lanes m: entries 0..127 and 128..255 each by one
-// two-table permute on the low seven bits, bit 7 choosing between them.
-[[gnu::always_inline]] inline v32 lookup(v32 m, const LogTable& t) {
-    const v32 lo = _mm512_permutex2var_epi8(t.quarter[0], m, t.quarter[1]);
-    const v32 hi = _mm512_permutex2var_epi8(t.quarter[2], m, t.quarter[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(m), lo, hi);
+// 112 + 12 s - logt[m] for the 16-bit lanes ms = m + 256 s: the low bytes
+// m looked up by two two-table permutes on their low seven bits, bit 7
+// choosing between them, each permute leaving the high bytes s as they
+// are (bit 7 clear); one multiply-add of the bytes then gives
+// 1 (112 - logt[m]) + 12 s.
+[[gnu::always_inline]] inline v32 heights(v32 ms, const LogTable& t) {
+    const __mmask64 even = 0x5555555555555555u;
+    const v32 lo = _mm512_mask2_permutex2var_epi8(t.quarter[0], ms, even, t.quarter[1]);
+    const v32 hi = _mm512_mask2_permutex2var_epi8(t.quarter[2], ms, even, t.quarter[3]);
+    const v32 r = _mm512_mask_blend_epi8(_mm512_movepi8_mask(ms), lo, hi);
+    return _mm512_maddubs_epi16(r, _mm512_set1_epi16(12 << 8 | 1));
 }
 
 // The shift s of height() for 16 unsigned 32-bit sums: the smallest of
@@ -114,63 +131,82 @@ struct LogTable {
     return _mm512_and_si512(_mm512_max_epi32(t, _mm512_set1_epi32(3)), _mm512_set1_epi32(~3));
 }
 
-// Two 16-lane vectors as one of 32, a in the low half.
-[[gnu::always_inline]] inline v32 join(__m256i a, __m256i b) {
-    return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
-}
-
 }  // namespace
 
 void rfft512(Dsp& d, int16_t* block) { rfftvec(d, block); }
 void cep512(Dsp& d, int16_t* block) { cepvec(d, block); }
 
-// Bins k0 .. k0 + 31 at a time from bin 0, read straight from block and
-// copied to d.x as they go (the plain code's copy). re holds the real parts
-// of the 32 bins in order, up the entries X[n - k0 - 31 .. n - k0], whose
-// entry j is the imaginary part of bin k0 + 31 - j; at k0 = 0 the top lane
-// would be X[n], outside the block, and is masked off, which gives bin 0
-// its zero imaginary part. Each group's heights overwrite only real parts
-// already read.
-void pwr512(Dsp& d, int16_t* block) {
-    const int n = d.n, hn = n / 2;
-    int16_t* x = d.x;
-    const auto [p, o1, o2] = nextslot(d);
-    const bool avg = d.avg == 1;
-    const LogTable& lt = logtable();
-    x[hn] = block[hn];  // the one entry no group reads
+namespace {
 
-    for (int k0 = 0; k0 < hn; k0 += 32) {
-        const __mmask32 keep = k0 == 0 ? 0x7FFFFFFFu : 0xFFFFFFFFu;
-        const v32 re = _mm512_loadu_si512(block + k0);
-        const v32 up = _mm512_maskz_loadu_epi16(keep, block + n - k0 - 31);
-        _mm512_storeu_si512(x + k0, re);
-        _mm512_mask_storeu_epi16(x + n - k0 - 31, keep, up);
+// The sums of one pwrlog: block, the copy x, and the history slots.
+struct PowerRun {
+    int16_t* block;
+    int16_t* x;
+    int n;
+    Slots h;
+    bool avg;
+};
 
-        // Squares summed exactly by madd; both -32768 wraps to 2^31, right
-        // as unsigned.
-        v32 q[2];
-        q[0] = _mm512_permutex2var_epi16(re, lt.pick0, up);
-        q[1] = _mm512_permutex2var_epi16(re, lt.pick1, up);
-        v32 s[2], m[2];
+// 32 entries of block from p as two loads of 32 bytes: the transform's
+// last pass has just stored them 32 bytes at a time, and a load that
+// matches one store takes its data from the store at once, where one of
+// 64 bytes over two stores (or one off by an entry) waits until both have
+// reached the cache.
+[[gnu::always_inline]] inline v32 load2(const int16_t* p) {
+    return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 16)), 1);
+}
+
+// Bins k0 .. k0 + 31, read straight from block and copied to x (the plain
+// code's copy). re holds the real parts of the 32 bins in order; up the
+// entries X[n - k0 - 32 .. n - k0 - 1], whose lane j is the imaginary part
+// of bin k0 + 32 - j, but for lane 0 (bin k0 + 32, the next group's), which
+// takes X[n - k0], bin k0's, from lane 0 of the previous group's up, held
+// in prev (zero before bin 0: bin 0 has no imaginary part). The copy of
+// up to x covers X[n/2] too. The group's heights overwrite only real
+// parts it has read.
+[[gnu::always_inline]] inline void group(const PowerRun& r, int k0, v32& prev, const LogTable& lt) {
+    int16_t* const block = r.block;
+    const int n = r.n;
+    const v32 re = load2(block + k0);
+    const v32 ua = load2(block + n - k0 - 32);
+    _mm512_storeu_si512(r.x + k0, re);
+    _mm512_storeu_si512(r.x + n - k0 - 32, ua);
+    const v32 up = _mm512_mask_mov_epi16(ua, 1, prev);
+    prev = ua;
+
+    // Squares summed exactly by madd; both -32768 wraps to 2^31, right
+    // as unsigned.
+    v32 q[2];
+    q[0] = _mm512_permutex2var_epi16(re, lt.pick0, up);
+    q[1] = _mm512_permutex2var_epi16(re, lt.pick1, up);
+    v32 s[2], m[2];
 #pragma GCC unroll 2
-        for (int j = 0; j < 2; ++j) {
-            q[j] = _mm512_madd_epi16(q[j], q[j]);
-            _mm512_storeu_si512(p + k0 + 16 * j, q[j]);
-            if (avg)
-                q[j] = _mm512_add_epi32(_mm512_add_epi32(q[j], _mm512_loadu_si512(o1 + k0 + 16 * j)),
-                                        _mm512_loadu_si512(o2 + k0 + 16 * j));
-            s[j] = shift(q[j]);
-            m[j] = _mm512_srlv_epi32(q[j], s[j]);  // 0..255
-        }
-        const __m256i m8 = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm512_cvtepi32_epi8(m[0])),
-                                                   _mm512_cvtepi32_epi8(m[1]), 1);
-        const v32 t8 = lookup(_mm512_castsi256_si512(m8), lt);
-        const v32 s16 = join(_mm512_cvtepi32_epi16(s[0]), _mm512_cvtepi32_epi16(s[1]));
-        // E - logt[m], E = 112 + 12 s.
-        const v32 e = _mm512_add_epi16(_mm512_set1_epi16(112), _mm512_mullo_epi16(s16, _mm512_set1_epi16(12)));
-        const v32 ht = _mm512_sub_epi16(e, _mm512_cvtepu8_epi16(_mm512_castsi512_si256(t8)));
-        _mm512_storeu_si512(block + k0, ht);
+    for (int j = 0; j < 2; ++j) {
+        q[j] = _mm512_madd_epi16(q[j], q[j]);
+        _mm512_storeu_si512(r.h.p + k0 + 16 * j, q[j]);
+        if (r.avg)
+            q[j] = _mm512_add_epi32(_mm512_add_epi32(q[j], _mm512_loadu_si512(r.h.o1 + k0 + 16 * j)),
+                                    _mm512_loadu_si512(r.h.o2 + k0 + 16 * j));
+        s[j] = shift(q[j]);
+        m[j] = _mm512_srlv_epi32(q[j], s[j]);  // 0..255
     }
+    // m + 256 s for the 32 bins in order, two byte permutes in place of
+    // four narrowings and two inserts.
+    const v32 ms = _mm512_or_si512(_mm512_permutex2var_epi8(m[0], lt.low, m[1]),
+                                   _mm512_permutex2var_epi8(s[0], lt.high, s[1]));
+    _mm512_storeu_si512(block + k0, heights(ms, lt));
+}
+
+}  // namespace
+
+// 32 bins at a time from bin 0.
+void pwr512(Dsp& d, int16_t* block) {
+    const int hn = d.n / 2;
+    const PowerRun r{block, d.x, d.n, nextslot(d), d.avg == 1};
+    const LogTable lt = logtable();  // a copy: the stores cannot reach it, so it stays in registers
+    v32 prev = _mm512_setzero_si512();
+    for (int k0 = 0; k0 < hn; k0 += 32) group(r, k0, prev, lt);
 }
 
 }  // namespace tarvo::detail
