@@ -3,8 +3,7 @@
 // primitives that AVX-512 makes shorter: the lane reversal is one word
 // permute, and the rounding constant of r15 rides in the multiply-add
 // (vpdpwssd). pwrlog gains most: a 256-entry byte-table lookup in two
-// permutes and a blend, a leading-zero count for the shift and masked loads
-// for the ends of the block.
+// permutes and a blend, and a leading-zero count for the shift.
 //
 // The functions carry their target themselves (no compiler flag for the
 // file), so nothing here can leak into the code for other processors.
