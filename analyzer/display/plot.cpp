@@ -170,22 +170,21 @@ void mvruns(Video& v, Trace& t, const Rows& r, int16_t* rtop, int16_t* rlen, con
     if (n > 0) rmwb(*v.pc, v.fbseg, Rmws{t.off, t.keep, t.flip, n});
 }
 
-void jnlive(Video& v, Trace& t) {
+// A joined trace of heights h moved from its runs (rtop, rlen) to theirs.
+void jnmove(Video& v, Trace& t, const int16_t* h, int16_t* rtop, int16_t* rlen) {
     Rows r;
     mkrows(v, r);
     int16_t ntop[ncol], nlen[ncol];
-    mkruns(r, t.nw, ntop, nlen);
-    mvruns(v, t, r, t.ltop, t.llen, ntop, nlen);
+    mkruns(r, h, ntop, nlen);
+    mvruns(v, t, r, rtop, rlen, ntop, nlen);
 }
+
+void jnlive(Video& v, Trace& t) { jnmove(v, t, t.nw, t.ltop, t.llen); }
 
 void jnhold(Video& v, Trace& t) {
     for (int p = 0; p < ncol; ++p)
         if (t.held[p] < t.nw[p]) t.held[p] = t.nw[p];
-    Rows r;
-    mkrows(v, r);
-    int16_t ntop[ncol], nlen[ncol];
-    mkruns(r, t.held, ntop, nlen);
-    mvruns(v, t, r, t.htop, t.hlen, ntop, nlen);
+    jnmove(v, t, t.held, t.htop, t.hlen);
 }
 
 // Every row of a byte column that a run of either trace holds is stored

@@ -61,6 +61,15 @@ struct Twiddle {
     t2 = _mm256_packs_epi32(_mm256_srai_epi32(dot(lo, w.scl), 15), _mm256_srai_epi32(dot(hi, w.sch), 15));
 }
 
+// The second stage's product in the paired passes, on B's outputs of the
+// first: doubled for cmul2() where kHighs, plain for cmul() elsewhere.
+[[gnu::always_inline]] inline void cmulb(v16 br, v16 bi, const Twiddle& w, v16& t1, v16& t2) {
+    if constexpr (kHighs)
+        cmul2(br, bi, w, t1, t2);
+    else
+        cmul(br, bi, w, t1, t2);
+}
+
 // cmul() for the eighth turn, where c = s = 23170: t1 = r15(23170 (br + bi))
 // and t2 = r15(23170 (bi - br)), which mulhrs gives exactly, the sum and
 // difference of two butterfly outputs (-16384 .. 16383) fitting 16 bits.
@@ -543,10 +552,7 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
             // Stage 2n, butterfly i: (A[i], A[n - i]) and (B[i], B[n - i]).
             {
                 v16 t1, t2;
-                if constexpr (kHighs)
-                    cmul2(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
-                else
-                    cmul(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
+                cmulb(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
                 put(q0, hadd(o[0][0], t1));
                 putrev(q3, hsub(o[0][0], t1));
                 put(q0 + nn, hsub(t2, o[0][3]));
@@ -556,10 +562,7 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
             // B[n/2 + i]), lanes running down.
             {
                 v16 t1, t2;
-                if constexpr (kHighs)
-                    cmul2(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
-                else
-                    cmul(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
+                cmulb(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
                 putrev(q1, hadd(o[0][1], t1));
                 put(q2, hsub(o[0][1], t1));
                 putrev(q1 + nn, hsub(t2, o[0][2]));

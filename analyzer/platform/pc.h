@@ -10,6 +10,6 @@
 
 #include "platform/devices/wave.h"                // WAVE headers, for the integer-file source
 #include "platform/machine/bus/bus.h"             // interrupts, ports, memory, the board's bus
-#include "platform/machine/bus/shown.h"           // values from outside as messages show them
+#include "platform/text/shown.h"           // values from outside as messages show them
 #include "platform/machine/start.h"               // power on and off, frames, the dump's picture
 #include "platform/presentation/console/console.h"  // the text console

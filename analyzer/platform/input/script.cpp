@@ -1,7 +1,6 @@
 #include "platform/input/script.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,34 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/text/shown.h"
+
 namespace tarvo {
 
 namespace {
 
-constexpr size_t echolen = 80;  // characters of a line or word a message shows
-
 // Text of the script as a message shows it: its first 80 characters,
-// "..." when there are more, control characters as \xNN.
-std::string echo(std::string_view text) {
-    size_t cut = text.size();
-    if (cut > echolen) {
-        cut = echolen;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // inside a UTF-8 character
-    }
-    std::string out;
-    for (size_t i = 0; i < cut; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (cut < text.size()) out += "...";
-    return out;
-}
+// "..." when there are more, control characters but tabs as \xNN.
+std::string echo(std::string_view text) { return shown(text, shwlen, true); }
 
 // A word of a line in quotes, for a message.
 std::string quote(std::string_view w) { return "\"" + echo(w) + "\""; }

@@ -10,7 +10,7 @@
 #include "platform/devices/capture.h"
 #include "platform/input/bios/poll.h"
 #include "platform/machine/bus/machine.h"
-#include "platform/machine/bus/shown.h"
+#include "platform/text/shown.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/start.h"
 #include "platform/presentation/console/console.h"

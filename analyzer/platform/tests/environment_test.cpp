@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/machine/bus/machine.h"
-#include "platform/machine/bus/shown.h"
+#include "platform/text/shown.h"
 #include "testing/envvar.h"
 #include "testing/headless.h"
 

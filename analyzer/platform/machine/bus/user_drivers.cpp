@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "platform/machine/bus/machine.h"
-#include "platform/machine/bus/shown.h"
+#include "platform/text/shown.h"
 
 namespace tarvo {
 

@@ -1,10 +1,10 @@
-#include "platform/machine/bus/shown.h"
+#include "platform/text/shown.h"
 
 #include <cstdio>
 
 namespace tarvo {
 
-std::string shown(std::string_view text, size_t max) {
+std::string shown(std::string_view text, size_t max, bool tabs) {
     size_t cut = text.size();
     if (cut > max) {
         cut = max;
@@ -13,7 +13,7 @@ std::string shown(std::string_view text, size_t max) {
     std::string out;
     for (size_t i = 0; i < cut; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F) {
+        if ((c < 0x20 && !(tabs && c == '\t')) || c == 0x7F) {
             char hex[8];
             std::snprintf(hex, sizeof hex, "\\x%02X", c);
             out += hex;
