@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -23,6 +25,20 @@ std::string testname() {
     std::string name = info ? info->name() : "none";
     std::replace(name.begin(), name.end(), '/', '_');
     return name;
+}
+
+// The files tempfile() wrote, removed when the test program ends, so that
+// runs leave nothing behind in the temporary folder.
+struct Written {
+    std::vector<std::string> paths;
+    ~Written() {
+        for (const std::string& p : paths) std::remove(p.c_str());
+    }
+};
+
+Written& written() {
+    static Written w;
+    return w;
 }
 
 }  // namespace
@@ -71,6 +87,8 @@ std::string tempfile(const std::string& name, const std::string& text) {
     // name (the same test name in two suites, say).
     const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     std::ofstream(path) << text;
+    Written& w = written();
+    if (std::find(w.paths.begin(), w.paths.end(), path) == w.paths.end()) w.paths.push_back(path);
     return path;
 }
 

@@ -45,6 +45,7 @@ std::string slurp(const std::filesystem::path& path);
 
 // Writes text to the file `name`, prefixed with the process id, in the
 // test run's temporary folder (GoogleTest's TempDir) and returns its path.
+// The file is removed when the test program ends.
 std::string tempfile(const std::string& name, const std::string& text);
 
 }  // namespace tarvo::tst
