@@ -295,7 +295,8 @@ int replies(const std::string& in) {
 // A console reply holding a NUL byte counts as an empty line (with a
 // message), never as the text before the NUL; the next line is read as usual.
 TEST(ConsoleReply, NulByteMakesItMalformed) {
-    const std::string in = ::testing::TempDir() + "inputs_reply.txt";
+    const tst::Scratch dir("inputs");
+    const std::string in = (dir / "reply.txt").string();
     {
         std::ofstream f(in, std::ios::binary);
         f << std::string("ls\0; echo no\n", 13) << "next\n" << std::string("\0\n", 2);

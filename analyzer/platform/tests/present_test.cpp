@@ -221,7 +221,8 @@ TEST(Snapshot, TextModeAsRenderedWithTheFontAndColours) {
     tst::PcPtr pc = tst::hlopen(PcConfig{}, err);
     ASSERT_NE(pc, nullptr) << err;
     pokew(*pc, 0xB800, 2 * (3 * 80 + 4), 0x1E41);  // 'A', yellow on blue
-    const std::string path = ::testing::TempDir() + "snap_text.png";
+    const tst::Scratch dir("snap");
+    const std::string path = (dir / "text.png").string();
     ScreenImage img;
     pcrender(*pc, img);
     ASSERT_TRUE(pngsnap(path, img, pcvalues(*pc), err)) << err;

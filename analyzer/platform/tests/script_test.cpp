@@ -194,9 +194,8 @@ struct Run : ::testing::Test {
 // the lines behind it until a rest point takes it, and waits there while
 // the key before it is still in the keyboard buffer.
 TEST_F(Run, SnapsAtRestPointsEventsAtPolls) {
-    const std::string a = ::testing::TempDir() + "script_a.png", b = ::testing::TempDir() + "script_b.png";
-    std::remove(a.c_str());
-    std::remove(b.c_str());
+    const tst::Scratch dir("script");
+    const std::string a = (dir / "a.png").string(), b = (dir / "b.png").string();
     open("1 snap " + a + "\n1 key x\n1 snap " + b + "\n1 key y\n");
     pcpoll(*pc);
     EXPECT_EQ(pc->script.next, 0u) << "a poll takes no snap, nor the event behind it";
@@ -264,7 +263,8 @@ TEST_F(Run, WhatHoldsADueSnap) {
         {"a held key, stuckpolls polls", "key x", 1, polls(stuckpolls), true},
         {"a snap of frame 2", "move 5 5", 2, nullptr, false},
     };
-    const std::string png = ::testing::TempDir() + "script_held.png";
+    const tst::Scratch dir("script");
+    const std::string png = (dir / "held.png").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(png.c_str());
