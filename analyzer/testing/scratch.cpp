@@ -28,10 +28,14 @@ std::string testname() {
 }
 
 // The files tempfile() wrote, removed when the test program ends, so that
-// runs leave nothing behind in the temporary folder.
+// runs leave nothing behind in the temporary folder; only by the process
+// that wrote them, not by a death test's child that exits through
+// std::exit while its parent still needs them.
 struct Written {
+    pid_t owner = ::getpid();
     std::vector<std::string> paths;
     ~Written() {
+        if (::getpid() != owner) return;
         for (const std::string& p : paths) std::remove(p.c_str());
     }
 };
