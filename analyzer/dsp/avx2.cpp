@@ -1,5 +1,5 @@
 // AVX2 kernels of rfft and pwrlog, bit for bit the same as the plain code.
-// The transform itself is in vecfft.h, on the primitives defined here.
+// The transform itself is in vector_fft.h, on the primitives defined here.
 //
 // The functions carry the avx2 target themselves (no compiler flag for the
 // file), so nothing here can leak into the code for other processors.

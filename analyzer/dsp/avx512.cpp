@@ -1,5 +1,5 @@
 // AVX-512 kernels of rfft and pwrlog, bit for bit the same as the plain
-// code. The transform is the one of vecfft.h on 256-bit vectors, with two
+// code. The transform is the one of vector_fft.h on 256-bit vectors, with two
 // primitives that AVX-512 makes shorter: the lane reversal is one word
 // permute, and the rounding constant of r15 rides in the multiply-add
 // (vpdpwssd). pwrlog gains most: a 256-entry byte-table lookup in two
@@ -32,7 +32,7 @@ namespace {
 
 using v16 = __m256i;  // 16 signed 16-bit lanes, or 8 32-bit lanes
 
-// The primitives of vecfft.h.
+// The primitives of vector_fft.h.
 [[gnu::always_inline]] inline v16 load(const int16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const v16*>(p)); }
 [[gnu::always_inline]] inline void store(int16_t* p, v16 v) { _mm256_storeu_si256(reinterpret_cast<v16*>(p), v); }
 [[gnu::always_inline]] inline v16 hadd(v16 a, v16 b) { return _mm256_srai_epi16(_mm256_add_epi16(a, b), 1); }
@@ -66,11 +66,11 @@ using v32 = __m512i;  // 32 signed 16-bit lanes, 16 32-bit lanes or 64 bytes
 // of 64 bytes: quarter j holds m = 64 j .. 64 j + 63. pick0 and pick1
 // gather the (re, im) pairs of bins 0..15 and 16..31 of a group from its
 // two vectors re and up (see group): lane 2 j takes re lane j, lane
-// 2 j + 1 up lane (32 - j) mod 32, which is index 32 + that of the pair. low and
-// high pack the bytes m and s of 16 + 16 sums (byte 0 of each 32-bit lane
-// of the pair of vectors) into the 16-bit lanes of one vector, m in the
-// low byte from low, s in the high byte from high; the other byte of each
-// comes from byte 1 of lane 0, always 0.
+// 2 j + 1 up lane (32 - j) mod 32, which is index 32 + that of the pair.
+// low and high pack the bytes m and s of 16 + 16 sums (byte 0 of each
+// 32-bit lane of the pair of vectors) into the 16-bit lanes of one vector,
+// m in the low byte from low, s in the high byte from high; the other byte
+// of each comes from byte 1 of lane 0, always 0.
 struct LogTable {
     v32 quarter[4];
     v32 pick0, pick1;
