@@ -347,7 +347,7 @@ void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const 
         head<16, 16, src>(d, block, col, 0, w, tw);
         rowstage<16, 16>(w, tw.col + 1);
     } else {
-#pragma GCC unroll 8
+#pragma GCC unroll 1
         for (int e0 = 0; e0 < r; e0 += 8) head<8, r, src>(d, block, col, e0, w + e0, tw);
         tail<r, 0>(w, tw);
         tail<r, 1>(w, tw);
@@ -361,7 +361,7 @@ void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const 
     // With all 16 lanes in use the stores are unrolled, so that the
     // transposed rows stay in registers.
     const int last = cols - col < 16 ? cols - col : 16;
-#pragma GCC unroll 4
+#pragma GCC unroll 1
     for (int q = 0; q < r / 16; ++q) {
         v16 t[16];
         transpose16(w + 16 * q, t);
@@ -479,11 +479,18 @@ void stage32(int16_t* x, int len, const Twiddle& t) {
 // zero-frequency butterflies of both stages and the quarter turn of stage
 // 2n (i = n/2) take plain code. With copy, every value written to X is
 // also written to the same place of y.
-template <bool copy>
-void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
-    // Offsets in pointer width, so that the block loop's sixteen addresses
-    // need no widening.
-    const std::ptrdiff_t hn = n / 2, qn = n / 4, nn = n;
+//
+// The blocks of sixteen butterflies go two at a time (one at n = 64, whose
+// groups have a single block), in lockstep: each step (loads, stage n, stage 2n and stores)
+// for all of them before the next. One block's work is a long chain of
+// dependent operations, longer than the processor's scheduler can look
+// past; side by side, the chains of two blocks keep its units busy.
+template <bool copy, int n, int len>
+void pair(int16_t* x, int16_t* y, const Twiddles& tw) {
+    // Offsets in pointer width, so that the block loop's addresses need no
+    // widening.
+    constexpr std::ptrdiff_t hn = n / 2, qn = n / 4, nn = n;
+    constexpr int blocks = n == 64 ? 1 : 2;
     const Twiddle* t1st = tw.t + n / 64 - 1;
     const Twiddle* t2up = tw.t + n / 32 - 1;
     const Twiddle* t2down = tw.down + n / 64 - 1;
@@ -514,59 +521,76 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
                 y[g + n + hn] = b[hn];
             }
         }
-        for (std::ptrdiff_t b16 = 0; b16 < qn; b16 += 16) {
-            const bool last = b16 == qn - 16;
-            const Twiddle& w1 = t1st[b16 / 16];
-            // The blocks of A's quarters for i = b16 + 1 .. b16 + 16: A[i],
-            // A[n/2 - i] (reversed), A[n/2 + i], A[n - i] (reversed); B's are
-            // n entries on.
-            int16_t* q0 = a + b16 + 1;
-            int16_t* q1 = a + hn - b16 - 16;
-            int16_t* q2 = a + hn + b16 + 1;
-            int16_t* q3 = a + nn - b16 - 16;
-            // Stage n on A and on B: outputs in the lanes of i, at A[i],
-            // A[n/2 - i], A[n/2 + i], A[n - i].
-            v16 o[2][4];
+        for (std::ptrdiff_t b0 = 0; b0 < qn; b0 += 16 * blocks) {
+            // Block j serves i = b16 + 1 .. b16 + 16 (b16 = b0 + 16 j). Its
+            // quarters of A: A[i] at q0, A[n/2 - i] (reversed) at q1,
+            // A[n/2 + i] at q2, A[n - i] (reversed) at q3; B's are n
+            // entries on. The block's twiddles sit at b16 / 16.
+            int16_t *q0[blocks], *q1[blocks], *q2[blocks], *q3[blocks];
+#pragma GCC unroll 4
+            for (int j = 0; j < blocks; ++j) {
+                const std::ptrdiff_t b16 = b0 + 16 * j;
+                q0[j] = a + b16 + 1;
+                q1[j] = a + hn - b16 - 16;
+                q2[j] = a + hn + b16 + 1;
+                q3[j] = a + nn - b16 - 16;
+            }
+            // The quarters of A (k = 0) and B (k = 1), in the lanes of i.
+            v16 ar[blocks][2], ai[blocks][2], br[blocks][2], bi[blocks][2];
+#pragma GCC unroll 4
+            for (int j = 0; j < blocks; ++j) {
+                const bool last = b0 + 16 * j == qn - 16;
 #pragma GCC unroll 2
-            for (int k = 0; k < 2; ++k) {
-                const std::ptrdiff_t at = k * nn;
-                const v16 ar = load(q0 + at);
-                const v16 ai = last ? reversez(load(q1 + at)) : reverse(load(q1 + at));
-                const v16 br = load(q2 + at);
-                const v16 bi = reverse(load(q3 + at));
-                v16 t1, t2;
-                cmul(br, bi, w1, t1, t2);
-                if (k == 0 || !kHighs) {
-                    o[k][0] = hadd(ar, t1);
-                    o[k][1] = hsub(ar, t1);
-                    o[k][2] = hsub(t2, ai);
-                    o[k][3] = hadd(ai, t2);
-                } else {
-                    // B's outputs only enter cmul2(), doubled.
-                    o[k][0] = hadd2(ar, t1);
-                    o[k][1] = hsub2(ar, t1);
-                    o[k][2] = hsub2(t2, ai);
-                    o[k][3] = hadd2(ai, t2);
+                for (int k = 0; k < 2; ++k) {
+                    const std::ptrdiff_t o = k * nn;
+                    ar[j][k] = load(q0[j] + o);
+                    ai[j][k] = last ? reversez(load(q1[j] + o)) : reverse(load(q1[j] + o));
+                    br[j][k] = load(q2[j] + o);
+                    bi[j][k] = reverse(load(q3[j] + o));
                 }
             }
-            // Stage 2n, butterfly i: (A[i], A[n - i]) and (B[i], B[n - i]).
-            {
-                v16 t1, t2;
-                cmulb(o[1][0], o[1][3], t2up[b16 / 16], t1, t2);
-                put(q0, hadd(o[0][0], t1));
-                putrev(q3, hsub(o[0][0], t1));
-                put(q0 + nn, hsub(t2, o[0][3]));
-                putrev(q3 + nn, hadd(o[0][3], t2));
+            // Stage n on A and on B: outputs in the lanes of i, at A[i],
+            // A[n/2 - i], A[n/2 + i], A[n - i].
+            v16 o[blocks][2][4];
+#pragma GCC unroll 4
+            for (int j = 0; j < blocks; ++j) {
+#pragma GCC unroll 2
+                for (int k = 0; k < 2; ++k) {
+                    v16 t1, t2;
+                    cmul(br[j][k], bi[j][k], t1st[b0 / 16 + j], t1, t2);
+                    if (k == 0 || !kHighs) {
+                        o[j][k][0] = hadd(ar[j][k], t1);
+                        o[j][k][1] = hsub(ar[j][k], t1);
+                        o[j][k][2] = hsub(t2, ai[j][k]);
+                        o[j][k][3] = hadd(ai[j][k], t2);
+                    } else {
+                        // B's outputs only enter cmul2(), doubled.
+                        o[j][k][0] = hadd2(ar[j][k], t1);
+                        o[j][k][1] = hsub2(ar[j][k], t1);
+                        o[j][k][2] = hsub2(t2, ai[j][k]);
+                        o[j][k][3] = hadd2(ai[j][k], t2);
+                    }
+                }
             }
-            // Butterfly n/2 - i: (A[n/2 - i], A[n/2 + i]) and (B[n/2 - i],
+            // Stage 2n: butterfly i on (A[i], A[n - i]) and (B[i], B[n - i]),
+            // butterfly n/2 - i on (A[n/2 - i], A[n/2 + i]) and (B[n/2 - i],
             // B[n/2 + i]), lanes running down.
-            {
-                v16 t1, t2;
-                cmulb(o[1][1], o[1][2], t2down[b16 / 16], t1, t2);
-                putrev(q1, hadd(o[0][1], t1));
-                put(q2, hsub(o[0][1], t1));
-                putrev(q1 + nn, hsub(t2, o[0][2]));
-                put(q2 + nn, hadd(o[0][2], t2));
+            v16 up1[blocks], up2[blocks], down1[blocks], down2[blocks];
+#pragma GCC unroll 4
+            for (int j = 0; j < blocks; ++j) {
+                cmulb(o[j][1][0], o[j][1][3], t2up[b0 / 16 + j], up1[j], up2[j]);
+                cmulb(o[j][1][1], o[j][1][2], t2down[b0 / 16 + j], down1[j], down2[j]);
+            }
+#pragma GCC unroll 4
+            for (int j = 0; j < blocks; ++j) {
+                put(q0[j], hadd(o[j][0][0], up1[j]));
+                putrev(q3[j], hsub(o[j][0][0], up1[j]));
+                put(q0[j] + nn, hsub(up2[j], o[j][0][3]));
+                putrev(q3[j] + nn, hadd(o[j][0][3], up2[j]));
+                putrev(q1[j], hadd(o[j][0][1], down1[j]));
+                put(q2[j], hsub(o[j][0][1], down1[j]));
+                putrev(q1[j] + nn, hsub(down2[j], o[j][0][2]));
+                put(q2[j] + nn, hadd(o[j][0][2], down2[j]));
             }
         }
     }
@@ -574,18 +598,26 @@ void pair(int16_t* x, int16_t* y, int n, int len, const Twiddles& tw) {
 
 // Stages of sub-length first .. len in place over X (first >= 64), two at a
 // time where they pair up; the last one also writes its values to out,
-// which ends as a copy of X.
-void stages(int16_t* x, int first, int len, int16_t* out, const Twiddles& tw) {
-    int n = first;
-    int count = 0;
-    for (int m = first; m <= len; m *= 2) ++count;
-    if (count % 2 == 1) {
-        if (n == len) return stage<true>(x, out, n, len, tw.t + n / 64 - 1);
-        stage<false>(x, nullptr, n, len, tw.t + n / 64 - 1);
-        n *= 2;
+// which ends as a copy of X. The lengths are constants in each pass, which
+// then has its loops' bounds and offsets fixed.
+template <int first, int len>
+void stages(int16_t* x, int16_t* out, const Twiddles& tw) {
+    constexpr bool odd = [] {
+        int count = 0;
+        for (int m = first; m <= len; m *= 2) ++count;
+        return count % 2 == 1;
+    }();
+    if constexpr (first == len) {
+        stage<true>(x, out, first, len, tw.t + first / 64 - 1);
+    } else if constexpr (odd) {
+        stage<false>(x, nullptr, first, len, tw.t + first / 64 - 1);
+        stages<2 * first, len>(x, out, tw);
+    } else if constexpr (2 * first == len) {
+        pair<true, first, len>(x, out, tw);
+    } else {
+        pair<false, first, len>(x, nullptr, tw);
+        stages<4 * first, len>(x, out, tw);
     }
-    for (; 2 * n < len; n *= 4) pair<false>(x, nullptr, n, len, tw);
-    pair<true>(x, out, n, len, tw);
 }
 
 // Per-sample window of the current length and kind: sample i and its
@@ -603,18 +635,24 @@ template <Rows src>
 void transform(Dsp& d, int16_t* block) {
     // 1024 points: 64 rows of 16 columns, one vector wide; 256 points: 16
     // rows of 16 columns; the other lengths: 32 rows of up to 16 columns.
-    const int n = d.n;
     const Twiddles& tw = twiddles();
-    if (n == 1024) {
+    switch (d.n) {
+    case 1024:
         columns<64, src>(d, block, 16, 0, d.x, tw);
-        stages(d.x, 128, n, block, tw);
-    } else if (n == 256) {
+        return stages<128, 1024>(d.x, block, tw);
+    case 512:
+        columns<32, src>(d, block, 16, 0, d.x, tw);
+        return stages<64, 512>(d.x, block, tw);
+    case 256:
         columns<16, src>(d, block, 16, 0, d.x, tw);
-        stage32(d.x, n, tw.t32);
-        stages(d.x, 64, n, block, tw);
-    } else {
-        columns<32, src>(d, block, n / 32, 0, d.x, tw);
-        stages(d.x, 64, n, block, tw);
+        stage32(d.x, 256, tw.t32);
+        return stages<64, 256>(d.x, block, tw);
+    case 128:
+        columns<32, src>(d, block, 4, 0, d.x, tw);
+        return stages<64, 128>(d.x, block, tw);
+    default:
+        columns<32, src>(d, block, 2, 0, d.x, tw);
+        return stages<64, 64>(d.x, block, tw);
     }
 }
 
