@@ -334,6 +334,57 @@ template <int r, int j>
         if (inset(e, j)) w[e] = v[e];
 }
 
+// One stage of sub-length n (16 .. r) over set j = 1, 2 or 3 (known only
+// at run time) of the r rows, as held by tailmid(). Its butterflies are
+// i = 8 a + j (s = 0) and i = 8 a + 8 - j (s = 1), 0 < i < n/4, and rows
+// g + i, g + n/2 - i, g + n/2 + i, g + n - i of the group at g sit in slots
+// that do not depend on j; only the twiddle does. The eighth turn (j = 2
+// at n = 16) takes the general product with c = s = 23170, which gives the
+// bits of cmul45().
+template <int r, int n>
+[[gnu::always_inline]] inline void midstage(v16* v, int j, const Twiddle* tw) {
+    constexpr int hn = n / 2, as = n == 16 ? 1 : n / 32, ss = n == 16 ? 1 : 2;
+#pragma GCC unroll 4
+    for (int g = 0; g < r; g += n) {
+#pragma GCC unroll 2
+        for (int a = 0; a < as; ++a) {
+#pragma GCC unroll 2
+            for (int s = 0; s < ss; ++s) {
+                const int p = 2 * (g / 8 + a) + s;                 // row g + i
+                const int q = 2 * (g / 8 + hn / 8 - a - 1) + 1 - s;  // row g + n/2 - i
+                const int i = s == 0 ? 8 * a + j : 8 * a + 8 - j;
+                const v16 ar = v[p], ai = v[q];
+                v16 t1, t2;
+                cmul(v[p + hn / 4], v[q + hn / 4], tw[i - 1], t1, t2);
+                v[p] = hadd(ar, t1);
+                v[q] = hsub(ar, t1);
+                v[p + hn / 4] = hsub(t2, ai);
+                v[q + hn / 4] = hadd(ai, t2);
+            }
+        }
+    }
+}
+
+// tail() for set j = 1, 2 or 3 at run time, so that the three sets share
+// their code: rows 8 m + j and 8 m + 8 - j in slots 2 m and 2 m + 1.
+template <int r>
+[[gnu::always_inline]] inline void tailmid(v16* w, int j, const Twiddles& tw) {
+    v16 v[r / 4];
+#pragma GCC unroll 8
+    for (int m = 0; m < r / 8; ++m) {
+        v[2 * m] = w[8 * m + j];
+        v[2 * m + 1] = w[8 * m + 8 - j];
+    }
+    midstage<r, 16>(v, j, tw.col + 1);
+    if constexpr (r >= 32) midstage<r, 32>(v, j, tw.col + 4);
+    if constexpr (r == 64) midstage<r, 64>(v, j, tw.col + 11);
+#pragma GCC unroll 8
+    for (int m = 0; m < r / 8; ++m) {
+        w[8 * m + j] = v[2 * m];
+        w[8 * m + 8 - j] = v[2 * m + 1];
+    }
+}
+
 // The first log2 r stages (r = 16, 32 or 64 rows) for the 16 columns
 // col .. col + 15 of the row matrix (cols columns in all; lanes beyond them
 // are computed and dropped), then the columns written to X. 16 rows fit
@@ -350,9 +401,8 @@ void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const 
 #pragma GCC unroll 1
         for (int e0 = 0; e0 < r; e0 += 8) head<8, r, src>(d, block, col, e0, w + e0, tw);
         tail<r, 0>(w, tw);
-        tail<r, 1>(w, tw);
-        tail<r, 2>(w, tw);
-        tail<r, 3>(w, tw);
+#pragma GCC unroll 1
+        for (int j = 1; j <= 3; ++j) tailmid<r>(w, j, tw);
         tail<r, 4>(w, tw);
     }
 
