@@ -45,7 +45,7 @@ enum class Step { spectrum, averaged, cepstrum };
 // One block's step on the fixed-point path. path: tarvo::kPathAuto (the
 // fastest this processor runs), kPathScalar or one of the vector paths.
 struct Fixed {
-    Fixed(int n, int16_t path, Step step) : n(n), step(step), src(samples(n)), block(1024) {
+    Fixed(int n, int16_t path, Step step) : n(n), step(step), src(samples(n)) {
         d->path = path;
         tarvo::fftsiz(*d, static_cast<int16_t>(n), static_cast<int16_t>(log2of(n)));
         tarvo::fftwin(*d, 2);
@@ -54,20 +54,26 @@ struct Fixed {
     void run() {
         // rfft works in place: each frame starts from a fresh copy, as the
         // analyzer's source fills its block.
-        std::memcpy(block.data(), src.data(), sizeof(int16_t) * n);
+        int16_t* const block = blk->v;
+        std::memcpy(block, src.data(), sizeof(int16_t) * n);
         if (step == Step::cepstrum) {
-            tarvo::cepstr(*d, block.data(), 3);
+            tarvo::cepstr(*d, block, 3);
         } else {
-            tarvo::rfft(*d, block.data());
-            tarvo::pwrlog(*d, block.data());
+            tarvo::rfft(*d, block);
+            tarvo::pwrlog(*d, block);
         }
-        benchmark::DoNotOptimize(block.data());
+        benchmark::DoNotOptimize(block);
         benchmark::ClobberMemory();
     }
     int n;
     Step step;
     std::unique_ptr<tarvo::Dsp> d = std::make_unique<tarvo::Dsp>();
-    std::vector<int16_t> src, block;
+    std::vector<int16_t> src;
+    // The block starts on a cache line, as the analyzer's sample block does.
+    struct alignas(64) Block {
+        int16_t v[1024];
+    };
+    std::unique_ptr<Block> blk = std::make_unique<Block>();
 };
 
 // The same job in single-precision floating point: FFTW's real transform

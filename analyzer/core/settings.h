@@ -50,7 +50,10 @@ struct Msinfo {
 // Sample block and trace working state of the main loop. Positions are
 // numbered from 0 here (sample 1 of a block is ibuf[0]).
 struct Work {
-    int16_t ibuf[1024] = {};  // samples in, transform in place, heights out
+    // Samples in, transform in place, heights out. On a cache line, as the
+    // transform's own arrays are, so that its vector loads and stores of
+    // the block keep within one line each.
+    alignas(64) int16_t ibuf[1024] = {};
     float rbuf[1024] = {};    // real-file values, floating-point path
     int16_t nreal = 0;        // values the real-file source read
     bool recalc = true;       // a setting changed: recompute the real file
