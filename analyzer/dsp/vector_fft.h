@@ -531,10 +531,11 @@ void stage32(int16_t* x, int len, const Twiddle& t) {
 // also written to the same place of y.
 //
 // The blocks of sixteen butterflies go two at a time (one at n = 64, whose
-// groups have a single block), in lockstep: each step (loads, stage n, stage 2n and stores)
-// for all of them before the next. One block's work is a long chain of
-// dependent operations, longer than the processor's scheduler can look
-// past; side by side, the chains of two blocks keep its units busy.
+// groups have a single block), in lockstep: each step (loads, stage n,
+// stage 2n, stores) for both before the next. One block's work is a long
+// chain of dependent operations, longer than the processor's scheduler
+// can look past; side by side, the chains of two blocks keep its units
+// busy.
 template <bool copy, int n, int len>
 void pair(int16_t* x, int16_t* y, const Twiddles& tw) {
     // Offsets in pointer width, so that the block loop's addresses need no
