@@ -366,7 +366,8 @@ template <int r, int n>
 }
 
 // tail() for set j = 1, 2 or 3 at run time, so that the three sets share
-// their code: rows 8 m + j and 8 m + 8 - j in slots 2 m and 2 m + 1.
+// their code (at 1024 points: see columns()): rows 8 m + j and 8 m + 8 - j
+// in slots 2 m and 2 m + 1.
 template <int r>
 [[gnu::always_inline]] inline void tailmid(v16* w, int j, const Twiddles& tw) {
     v16 v[r / 4];
@@ -397,12 +398,23 @@ void columns(Dsp& d, const int16_t* block, int cols, int col, int16_t* x, const 
     if constexpr (r == 16) {
         head<16, 16, src>(d, block, col, 0, w, tw);
         rowstage<16, 16>(w, tw.col + 1);
-    } else {
+    } else if constexpr (r == 64) {
+        // At 1024 points the heads and the middle sets' tails run as
+        // loops, so that the row phase's code stays small and the whole
+        // step keeps to the processor's op cache.
 #pragma GCC unroll 1
         for (int e0 = 0; e0 < r; e0 += 8) head<8, r, src>(d, block, col, e0, w + e0, tw);
         tail<r, 0>(w, tw);
 #pragma GCC unroll 1
         for (int j = 1; j <= 3; ++j) tailmid<r>(w, j, tw);
+        tail<r, 4>(w, tw);
+    } else {
+#pragma GCC unroll 8
+        for (int e0 = 0; e0 < r; e0 += 8) head<8, r, src>(d, block, col, e0, w + e0, tw);
+        tail<r, 0>(w, tw);
+        tail<r, 1>(w, tw);
+        tail<r, 2>(w, tw);
+        tail<r, 3>(w, tw);
         tail<r, 4>(w, tw);
     }
 
