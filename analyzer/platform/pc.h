@@ -8,8 +8,8 @@
 // tests may make several.
 #pragma once
 
-#include "platform/devices/wave.h"                // WAVE headers, for the integer-file source
-#include "platform/machine/bus/bus.h"             // interrupts, ports, memory, the board's bus
-#include "platform/text/shown.h"           // values from outside as messages show them
-#include "platform/machine/start.h"               // power on and off, frames, the dump's picture
+#include "platform/devices/wave.h"                  // WAVE headers, for the integer-file source
+#include "platform/machine/bus/bus.h"               // interrupts, ports, memory, the board's bus
+#include "platform/machine/start.h"                 // power on and off, frames, the dump's picture
 #include "platform/presentation/console/console.h"  // the text console
+#include "platform/text/shown.h"                    // values from outside as messages show them

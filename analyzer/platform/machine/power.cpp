@@ -10,11 +10,11 @@
 #include "platform/devices/capture.h"
 #include "platform/input/bios/poll.h"
 #include "platform/machine/bus/machine.h"
-#include "platform/text/shown.h"
 #include "platform/machine/power_on.h"
 #include "platform/machine/start.h"
 #include "platform/presentation/console/console.h"
 #include "platform/presentation/presenter.h"
+#include "platform/text/shown.h"
 
 namespace tarvo {
 
